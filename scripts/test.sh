@@ -28,6 +28,6 @@ ctest --test-dir build/native --output-on-failure || status=1
 echo "== native unit tests under ASan and UBSan"
 ctest --test-dir build/asan --output-on-failure || status=1
 echo "== Windows tests under Wine"
-bash scripts/wine-session.sh "$top/build/windows/wine" "$top/build/windows/bin/wine_idle.exe" \
+bash scripts/wine-session.sh --monitors "$top/build/windows/wine" "$top/build/windows/bin/wine_idle.exe" \
   ctest --test-dir build/windows --output-on-failure || status=1
 exit $status

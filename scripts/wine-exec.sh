@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # wine-exec.sh PREFIX PROGRAM [ARGS...]: runs a Windows program in the project's Wine prefix PREFIX
-# (nt or win98) under $CORVANTIS_WINE_ROOT. Its exit code is the program's.
+# (nt, win98, nt-monitors or win98-monitors) under $CORVANTIS_WINE_ROOT. Its exit code is the
+# program's. The -monitors prefixes show their windows on $CORVANTIS_MONITORS_DISPLAY.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 : "${CORVANTIS_WINE_ROOT:?CORVANTIS_WINE_ROOT names the folder of the Wine prefixes}"
 export WINEPREFIX="$CORVANTIS_WINE_ROOT/$1"
+case $1 in
+  *-monitors) export DISPLAY="${CORVANTIS_MONITORS_DISPLAY:?the session was started without --monitors}" ;;
+esac
 shift
 # The output goes through a file: a process that the program left behind must not keep the
 # caller's pipe (and so ctest) waiting.

@@ -1,6 +1,7 @@
 #include "host/win32/saver_window.h"
 
 #include "host/win32/host_state.h"
+#include "host/win32/monitor_covers.h"
 #include "host/win32/password_lock.h"
 #include "host/win32/window_procs.h"
 
@@ -69,7 +70,11 @@ int RunSaverWindow(HWND parent) {
             CreateWindowExA(extendedStyle, saverClassName, title, style, 0, 0, width, height,
                             parent, nullptr, hostState.instance, nullptr);
         if (hostState.saverWindow != nullptr) {
-            if (!hostState.isPreviewChild) SetForegroundWindow(hostState.saverWindow);
+            if (!hostState.isPreviewChild) {
+                CoverOtherMonitors(hostState.saverWindow,
+                                   LookUpMonitorFunctions(GetModuleHandleA("USER32.DLL")));
+                SetForegroundWindow(hostState.saverWindow);
+            }
             result = RunMessageLoop();
         }
     }

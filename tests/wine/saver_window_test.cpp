@@ -11,22 +11,6 @@
 
 namespace {
 
-// Runs a check from inside the message loop, once, shortly after it starts.
-std::function<void()> insideLoop;
-
-void CALLBACK RunInsideLoop(HWND, UINT, UINT_PTR timer, DWORD) {
-    KillTimer(nullptr, timer);
-    auto check = std::move(insideLoop);
-    insideLoop = nullptr;
-    if (check) check();
-}
-
-int RunWithCheck(HWND parent, std::function<void()> check) {
-    insideLoop = std::move(check);
-    SetTimer(nullptr, 0, 10, RunInsideLoop);
-    return RunSaverWindow(parent);
-}
-
 class SaverWindowRun : public ::testing::Test {
 protected:
     void SetUp() override { ResetSaverGlobals(); }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "host/win32/host_state.h"
+#include "host/win32/saver_window.h"
 #include "host/win32/window_procs.h"
 #include "logo/animation_state.h"
 #include "logo/surface_size.h"
@@ -69,4 +70,21 @@ inline bool MoveCursorTo(int x, int y) {
         POINT p;
         return GetCursorPos(&p) && p.x == x && p.y == y;
     }, 2000);
+}
+
+// The check that RunWithCheck runs from inside the message loop.
+inline std::function<void()> insideLoop;
+
+inline void CALLBACK RunInsideLoop(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    auto check = std::move(insideLoop);
+    insideLoop = nullptr;
+    if (check) check();
+}
+
+// RunSaverWindow(parent) with check run once from inside its message loop, shortly after it starts.
+inline int RunWithCheck(HWND parent, std::function<void()> check) {
+    insideLoop = std::move(check);
+    SetTimer(nullptr, 0, 10, RunInsideLoop);
+    return RunSaverWindow(parent);
 }

@@ -1,0 +1,31 @@
+#include "host/win32/monitor_covers.h"
+
+LRESULT CALLBACK MonitorCoverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND saverWindow = GetWindow(window, GW_OWNER);
+    if (saverWindow == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+
+    switch (message) {
+    // The saver's own chain decides: closing, the password check, the movement threshold (measured
+    // with the cursor's screen position, which spans every monitor) and the hidden cursor.
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_SETCURSOR:
+        return SendMessageA(saverWindow, message, wParam, lParam);
+
+    // The saver keeps the activation and so the keyboard.
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+
+    // A cover never goes on its own, which would uncover its monitor.
+    case WM_CLOSE:
+        PostMessageA(saverWindow, WM_CLOSE, 0, 0);
+        return 0;
+
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
