@@ -35,15 +35,7 @@ protected:
     // loop waits for input. Null when that fails.
     HWND StartFullScreen() {
         EXPECT_EQ(FindFullScreenSaver(), nullptr) << "a full-screen saver is already running";
-        // The first move of a fresh Wine session may be lost; it is repeated until it holds.
-        POINT position = {};
-        if (!PumpUntil(
-                [&] {
-                    if (GetCursorPos(&position) && position.x == anchor.x && position.y == anchor.y) return true;
-                    MoveCursorTo(anchor.x, anchor.y);
-                    return false;
-                },
-                5000)) {
+        if (!PlacePointer(anchor.x, anchor.y)) {
             ADD_FAILURE() << "the pointer did not reach the anchor";
             return nullptr;
         }
@@ -126,12 +118,7 @@ TEST_F(FullScreenSaver, CoversTheScreenWithFramesOfOnePenColour) {
     EXPECT_NE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
 
     // Wait for the first lit frame, then let a few more frames pass before the shot is taken.
-    auto litPixels = [](const ScreenPixels& shot) {
-        size_t lit = 0;
-        for (uint32_t pixel : shot.pixels) lit += pixel != 0 ? 1 : 0;
-        return lit;
-    };
-    ASSERT_TRUE(PumpUntil([&] { return litPixels(CaptureScreen()) > 0; }, saverRunTimeoutMs))
+    ASSERT_TRUE(PumpUntil([&] { return LitPixels(CaptureScreen()) > 0; }, saverRunTimeoutMs))
         << "no frame reached the screen";
     PumpUntil([] { return false; }, 300);
     const ScreenPixels shot = CaptureScreen();
@@ -141,7 +128,7 @@ TEST_F(FullScreenSaver, CoversTheScreenWithFramesOfOnePenColour) {
     for (uint32_t pixel : shot.pixels) {
         if (pixel != 0) colours.insert(pixel);
     }
-    EXPECT_GT(litPixels(shot), 100u);
+    EXPECT_GT(LitPixels(shot), 100u);
     ASSERT_EQ(colours.size(), 1u) << "several colours besides black";
     const uint32_t pen = *colours.begin();
     EXPECT_EQ(Green(pen), 255 - Red(pen)) << std::hex << "pen 0x" << pen;

@@ -10,72 +10,17 @@
 #include <vector>
 
 #include "tests/e2e/support/fault_code.h"
+#include "tests/e2e/support/password_locked_saver.h"
 #include "tests/e2e/support/saver_process.h"
 #include "tests/e2e/support/saver_running_flag.h"
 #include "tests/e2e/support/saver_windows.h"
 #include "tests/e2e/support/staged_saver.h"
 #include "tests/e2e/support/user_input.h"
+#include "tests/e2e/support/verifier_double.h"
 
 namespace {
 
-constexpr char desktopKey[] = "Control Panel\\Desktop";
-constexpr char usePasswordValue[] = "ScreenSaveUsePassword";
 constexpr DWORD settleMs = 1500;
-
-void SetUsePassword(bool on) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, desktopKey, &key), ERROR_SUCCESS);
-    if (on) {
-        const DWORD one = 1;
-        RegSetValueExA(key, usePasswordValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
-    } else {
-        RegDeleteValueA(key, usePasswordValue);
-    }
-    RegCloseKey(key);
-}
-
-// The verifier double's calls so far: its log lines that begin with "call".
-std::vector<std::string> VerifierCalls(const std::string& logPath) {
-    std::vector<std::string> calls;
-    for (const std::string& line : ReadLines(logPath)) {
-        if (line.rfind("call ", 0) == 0) calls.push_back(line);
-    }
-    return calls;
-}
-
-class PasswordLockedSaver : public ::testing::Test {
-protected:
-    void SetUp() override {
-        SetSaverRunningFlag(false);
-        SetUsePassword(true);
-        staged = StageSaver("verify");
-        SetEnvironmentVariableA("CORVANTIS_VERIFY_LOG", staged.logPath.c_str());
-    }
-
-    void TearDown() override {
-        EndSaverProcess(saver);
-        PumpUntil([] { return FindFullScreenSaver() == nullptr; }, 10000);
-        for (const char* control : {"CORVANTIS_VERIFY_LOG", "CORVANTIS_VERIFY_ANSWERS", "CORVANTIS_VERIFY_FAULT"}) {
-            SetEnvironmentVariableA(control, nullptr);
-        }
-        RemoveStagedSaver(staged);
-        SetUsePassword(false);
-        SetSaverRunningFlag(false);
-    }
-
-    HWND StartLockedSaver() {
-        saver = StartSaverProcess("/s", staged.saverPath);
-        return saver.process != nullptr ? WaitForFullScreenSaver(saver.process, saverRunTimeoutMs) : nullptr;
-    }
-
-    bool WaitForCalls(size_t count) {
-        return PumpUntil([&] { return VerifierCalls(staged.logPath).size() >= count || !SaverProcessRunning(saver); },
-                         saverRunTimeoutMs, saver.process);
-    }
-
-    StagedSaver staged;
-    SaverProcess saver;
-};
 
 TEST_F(PasswordLockedSaver, AsksOnInputAndClosesOnlyWhenThePasswordIsAccepted) {
     SetEnvironmentVariableA("CORVANTIS_VERIFY_ANSWERS", "0,1");

@@ -43,6 +43,23 @@ BOOL CALLBACK MatchTopLevel(HWND window, LPARAM argument) {
     return TRUE;
 }
 
+struct ClassSearch {
+    const char* className;
+    DWORD processId;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK MatchClass(HWND window, LPARAM argument) {
+    auto* search = reinterpret_cast<ClassSearch*>(argument);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char name[256] = {};
+    GetClassNameA(window, name, sizeof name);
+    if ((search->processId == 0 || owner == search->processId) && std::string(name) == search->className)
+        search->found.push_back(window);
+    return TRUE;
+}
+
 CreatedWindowsWatch* activeWatch = nullptr;
 
 void CALLBACK RecordCreation(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG, DWORD, DWORD) {
@@ -57,6 +74,12 @@ void CALLBACK RecordCreation(HWINEVENTHOOK, DWORD, HWND window, LONG object, LON
 HWND FindTopLevelWindow(DWORD processId, const char* caption) {
     TopLevelSearch search = {processId, caption, nullptr};
     EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::vector<HWND> FindTopLevelWindowsOfClass(const char* className, DWORD processId) {
+    ClassSearch search = {className, processId, {}};
+    EnumWindows(MatchClass, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

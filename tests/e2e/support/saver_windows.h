@@ -10,6 +10,8 @@ inline constexpr char saverClassName[] = "WindowsScreenSaverClass";
 inline constexpr char fullScreenTitle[] = "Screen Saver";
 inline constexpr char previewTitle[] = "Preview";
 inline constexpr char configDialogCaption[] = "Configure Corvantis Screen Saver";
+// The class of the black windows over the monitors other than the primary.
+inline constexpr char coverClassName[] = "CorvantisMonitorCover";
 
 // Dispatches this thread's messages until condition() holds or timeoutMs have passed; returns the
 // condition's last value. Wakes on this thread's messages and, when given, on the handle.
@@ -20,6 +22,9 @@ HWND FindFullScreenSaver();
 
 // The top-level window of the process with the given caption (any class), or null.
 HWND FindTopLevelWindow(DWORD processId, const char* caption);
+
+// The top-level windows of the class, of the process, or of every process when processId is 0.
+std::vector<HWND> FindTopLevelWindowsOfClass(const char* className, DWORD processId = 0);
 
 // Waits until the process's window is created, visible and the process waits for input.
 HWND WaitForFullScreenSaver(HANDLE process, DWORD timeoutMs);

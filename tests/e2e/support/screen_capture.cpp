@@ -1,14 +1,18 @@
 #include "tests/e2e/support/screen_capture.h"
 
 ScreenPixels CaptureScreen() {
+    return CaptureScreenArea({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+}
+
+ScreenPixels CaptureScreenArea(const RECT& area) {
     ScreenPixels shot;
-    shot.width = GetSystemMetrics(SM_CXSCREEN);
-    shot.height = GetSystemMetrics(SM_CYSCREEN);
+    shot.width = area.right - area.left;
+    shot.height = area.bottom - area.top;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, shot.width, shot.height);
     HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, shot.width, shot.height, screen, 0, 0, SRCCOPY);
+    BitBlt(memory, 0, 0, shot.width, shot.height, screen, area.left, area.top, SRCCOPY);
     SelectObject(memory, previous);
 
     BITMAPINFO format = {};
@@ -26,4 +30,10 @@ ScreenPixels CaptureScreen() {
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
     return shot;
+}
+
+size_t LitPixels(const ScreenPixels& shot) {
+    size_t lit = 0;
+    for (uint32_t pixel : shot.pixels) lit += pixel != 0 ? 1 : 0;
+    return lit;
 }

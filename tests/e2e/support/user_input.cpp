@@ -1,5 +1,7 @@
 #include "tests/e2e/support/user_input.h"
 
+#include "tests/e2e/support/saver_windows.h"
+
 void PressKey(WORD virtualKey) {
     INPUT inputs[2] = {};
     for (INPUT& input : inputs) {
@@ -22,4 +24,15 @@ void PressLeftButton() {
 
 void MoveCursorTo(int x, int y) {
     SetCursorPos(x, y);
+}
+
+bool PlacePointer(int x, int y, DWORD timeoutMs) {
+    return PumpUntil(
+        [&] {
+            POINT position = {};
+            if (GetCursorPos(&position) && position.x == x && position.y == y) return true;
+            MoveCursorTo(x, y);
+            return false;
+        },
+        timeoutMs);
 }
