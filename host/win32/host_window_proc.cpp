@@ -2,8 +2,6 @@
 #include "host/win32/window_procs.h"
 #include "logo/win32/logo_saver_proc.h"
 
-namespace {
-
 bool IsCloseInput(UINT message) {
     switch (message) {
     case WM_KEYDOWN:
@@ -17,6 +15,8 @@ bool IsCloseInput(UINT message) {
         return false;
     }
 }
+
+namespace {
 
 // The input method is detached only when the process already has IMM32 loaded; the host never
 // loads or frees the library itself.

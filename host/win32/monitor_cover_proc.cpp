@@ -1,21 +1,16 @@
 #include "host/win32/monitor_covers.h"
+#include "host/win32/window_procs.h"
 
 LRESULT CALLBACK MonitorCoverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND saverWindow = GetWindow(window, GW_OWNER);
     if (saverWindow == nullptr) return DefWindowProcA(window, message, wParam, lParam);
 
-    switch (message) {
     // The saver's own chain decides: closing, the password check, the movement threshold (measured
     // with the cursor's screen position, which spans every monitor) and the hidden cursor.
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_SETCURSOR:
+    if (IsCloseInput(message) || message == WM_SETCURSOR)
         return SendMessageA(saverWindow, message, wParam, lParam);
 
+    switch (message) {
     // The saver keeps the activation and so the keyboard.
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;

@@ -9,50 +9,18 @@
 #include <set>
 #include <string>
 
+#include "tests/e2e/support/full_screen_saver.h"
 #include "tests/e2e/support/saver_process.h"
 #include "tests/e2e/support/saver_windows.h"
 #include "tests/e2e/support/screen_capture.h"
+#include "tests/e2e/support/second_start.h"
 #include "tests/e2e/support/user_input.h"
 
 namespace {
 
-// Where the pointer stands when a saver starts: the anchor of its movement test.
-constexpr POINT anchor = {400, 300};
+constexpr POINT anchor = fullScreenAnchor;
 // How long a saver is given to react to input that must not close it.
 constexpr DWORD settleMs = 1500;
-
-class FullScreenSaver : public ::testing::Test {
-protected:
-    void TearDown() override { EndSavers(); }
-
-    void EndSavers() {
-        EndSaverProcess(first);
-        EndSaverProcess(second);
-        PumpUntil([] { return FindFullScreenSaver() == nullptr; }, 10000);
-    }
-
-    // Puts the pointer on the anchor, starts "/s" and waits until its window is up and its message
-    // loop waits for input. Null when that fails.
-    HWND StartFullScreen() {
-        EXPECT_EQ(FindFullScreenSaver(), nullptr) << "a full-screen saver is already running";
-        if (!PlacePointer(anchor.x, anchor.y)) {
-            ADD_FAILURE() << "the pointer did not reach the anchor";
-            return nullptr;
-        }
-        first = StartSaverProcess("/s");
-        if (first.process == nullptr) return nullptr;
-        return WaitForFullScreenSaver(first.process, saverRunTimeoutMs);
-    }
-
-    DWORD WaitForFirstExit() {
-        DWORD exitCode = timedOutExitCode;
-        EXPECT_TRUE(WaitForSaverExit(first, saverRunTimeoutMs, &exitCode)) << "the saver did not close";
-        return exitCode;
-    }
-
-    SaverProcess first;
-    SaverProcess second;
-};
 
 TEST_F(FullScreenSaver, ClosesWithZeroOnInput) {
     struct Case {
@@ -89,18 +57,7 @@ TEST_F(FullScreenSaver, StaysOnAMovementOfFourPixels) {
 TEST_F(FullScreenSaver, SecondStartEndsWithZeroAndCreatesNothing) {
     HWND window = StartFullScreen();
     ASSERT_NE(window, nullptr);
-    second = StartSaverProcess("/s", BuiltSaverPath(), true);
-    ASSERT_NE(second.process, nullptr);
-    CreatedWindowsWatch watch;
-    BeginCreatedWindowsWatch(watch, second.id);
-    ResumeSaverProcess(second);
-    DWORD exitCode = timedOutExitCode;
-    EXPECT_TRUE(WaitForSaverExit(second, saverRunTimeoutMs, &exitCode));
-    EndCreatedWindowsWatch(watch);
-    EXPECT_EQ(exitCode, 0u) << std::hex << "exit code 0x" << exitCode;
-    EXPECT_TRUE(watch.classNames.empty()) << "first window created: " << watch.classNames.front();
-    EXPECT_TRUE(SaverProcessRunning(first));
-    EXPECT_EQ(FindFullScreenSaver(), window);
+    ExpectSecondStartEndsAtOnce(first, window);
     PressKey(VK_SPACE);
     EXPECT_EQ(WaitForFirstExit(), 0u);
 }

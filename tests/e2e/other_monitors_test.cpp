@@ -10,54 +10,24 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/support/full_screen_saver.h"
 #include "tests/e2e/support/saver_process.h"
 #include "tests/e2e/support/saver_windows.h"
 #include "tests/e2e/support/screen_capture.h"
+#include "tests/e2e/support/second_start.h"
 #include "tests/e2e/support/test_window.h"
 #include "tests/e2e/support/user_input.h"
 #include "tests/support/monitors_test_bed.h"
 
 namespace {
 
-constexpr POINT onPrimary = {400, 300};
-
 bool ShowsSomething(const RECT& monitor) {
     return LitPixels(CaptureScreenArea(monitor)) > 0;
 }
 
-class SaverOnThreeMonitors : public ::testing::Test {
+class SaverOnThreeMonitors : public FullScreenSaver {
 protected:
-    void SetUp() override {
-        const std::vector<ReportedMonitor> monitors = ReportedMonitors();
-        ASSERT_TRUE(IsTheTestBed(monitors)) << "monitors: " << LayoutText(monitors);
-    }
-
-    void TearDown() override {
-        EndSaverProcess(first);
-        EndSaverProcess(second);
-        PumpUntil([] { return FindFullScreenSaver() == nullptr; }, 10000);
-    }
-
-    // Puts the pointer at start (the anchor of the saver's movement test), starts "/s" and waits
-    // until its windows are up and its message loop waits for input. Null when that fails.
-    HWND StartFullScreenAt(POINT start) {
-        EXPECT_EQ(FindFullScreenSaver(), nullptr) << "a full-screen saver is already running";
-        if (!PlacePointer(start.x, start.y)) {
-            ADD_FAILURE() << "the pointer did not reach " << start.x << "," << start.y;
-            return nullptr;
-        }
-        first = StartSaverProcess("/s");
-        return first.process != nullptr ? WaitForFullScreenSaver(first.process, saverRunTimeoutMs) : nullptr;
-    }
-
-    DWORD WaitForFirstExit() {
-        DWORD exitCode = timedOutExitCode;
-        EXPECT_TRUE(WaitForSaverExit(first, saverRunTimeoutMs, &exitCode)) << "the saver did not close";
-        return exitCode;
-    }
-
-    SaverProcess first;
-    SaverProcess second;
+    void SetUp() override { ASSERT_TRUE(ShowsTheTestBed()); }
 };
 
 TEST_F(SaverOnThreeMonitors, HidesEveryOtherMonitorWhileTheFigureStaysOnThePrimary) {
@@ -68,7 +38,7 @@ TEST_F(SaverOnThreeMonitors, HidesEveryOtherMonitorWhileTheFigureStaysOnThePrima
     ASSERT_TRUE(PumpUntil([] { return ShowsSomething(rightMonitor) && ShowsSomething(leftMonitor); }, 10000))
         << "the test windows did not reach the screen";
 
-    HWND window = StartFullScreenAt(onPrimary);
+    HWND window = StartFullScreen();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(PumpUntil(
         [] { return !ShowsSomething(rightMonitor) && !ShowsSomething(leftMonitor) && ShowsSomething(primaryMonitor); },
@@ -89,18 +59,7 @@ TEST_F(SaverOnThreeMonitors, HidesEveryOtherMonitorWhileTheFigureStaysOnThePrima
     }
 
     // A second start still finds the running saver, not a cover, and ends at once.
-    second = StartSaverProcess("/s", BuiltSaverPath(), true);
-    ASSERT_NE(second.process, nullptr);
-    CreatedWindowsWatch watch;
-    BeginCreatedWindowsWatch(watch, second.id);
-    ResumeSaverProcess(second);
-    DWORD exitCode = timedOutExitCode;
-    EXPECT_TRUE(WaitForSaverExit(second, saverRunTimeoutMs, &exitCode));
-    EndCreatedWindowsWatch(watch);
-    EXPECT_EQ(exitCode, 0u) << std::hex << "exit code 0x" << exitCode;
-    EXPECT_TRUE(watch.classNames.empty()) << "first window created: " << watch.classNames.front();
-    EXPECT_TRUE(SaverProcessRunning(first));
-    EXPECT_EQ(FindFullScreenSaver(), window);
+    ExpectSecondStartEndsAtOnce(first, window);
 
     PressKey(VK_SPACE);
     EXPECT_EQ(WaitForFirstExit(), 0u);
@@ -123,7 +82,7 @@ TEST_F(SaverOnThreeMonitors, InputOnAnotherMonitorClosesTheSaver) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_NE(StartFullScreenAt(c.start), nullptr) << "no full-screen window appeared";
+        ASSERT_NE(StartFullScreen(c.start), nullptr) << "no full-screen window appeared";
         c.input();
         EXPECT_EQ(WaitForFirstExit(), 0u);
         EXPECT_TRUE(FindTopLevelWindowsOfClass(coverClassName).empty());

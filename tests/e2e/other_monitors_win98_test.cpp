@@ -18,41 +18,30 @@
 
 namespace {
 
-constexpr DWORD settleMs = 1500;
-
 class LockedSaverOnThreeMonitors : public PasswordLockedSaver {
 protected:
     void SetUp() override {
-        const std::vector<ReportedMonitor> monitors = ReportedMonitors();
-        ASSERT_TRUE(IsTheTestBed(monitors)) << "monitors: " << LayoutText(monitors);
+        ASSERT_TRUE(ShowsTheTestBed());
         PasswordLockedSaver::SetUp();
     }
 };
 
 TEST_F(LockedSaverOnThreeMonitors, ARefusedPasswordKeepsEveryMonitorCovered) {
     SetEnvironmentVariableA("CORVANTIS_VERIFY_ANSWERS", "0,1");
-    ASSERT_TRUE(PlacePointer(1000, 200));
-    HWND window = StartLockedSaver();
+    HWND window = StartLockedSaver({1000, 200});  // on the right monitor
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(FindTopLevelWindowsOfClass(coverClassName, saver.id).size(), 2u);
 
     PressLeftButton();  // on the right monitor's cover
     ASSERT_TRUE(WaitForCalls(1));
-    EXPECT_FALSE(PumpUntil([&] { return !SaverProcessRunning(saver); }, settleMs, saver.process));
-    ASSERT_EQ(VerifierCalls(staged.logPath).size(), 1u);
-    EXPECT_EQ(VerifierCalls(staged.logPath)[0].back(), '0');
+    ExpectRunningAfterRefusal();
     EXPECT_EQ(FindTopLevelWindowsOfClass(coverClassName, saver.id).size(), 2u);
     EXPECT_EQ(LitPixels(CaptureScreenArea(rightMonitor)), 0u);
     EXPECT_EQ(LitPixels(CaptureScreenArea(leftMonitor)), 0u);
     EXPECT_EQ(GetForegroundWindow(), window) << "the click on a cover took the activation";
 
     MoveCursorTo(-300, 100);  // onto the left monitor's cover
-    DWORD exitCode = timedOutExitCode;
-    EXPECT_TRUE(WaitForSaverExit(saver, saverRunTimeoutMs, &exitCode));
-    EXPECT_EQ(exitCode, 0u) << std::hex << "exit code 0x" << exitCode;
-    const std::vector<std::string> calls = VerifierCalls(staged.logPath);
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[1].back(), '1');
+    ExpectEndAfterAcceptedCall(2);
 }
 
 }  // namespace

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr DWORD settleMs = 1500;
-
 TEST_F(PasswordLockedSaver, AsksOnInputAndClosesOnlyWhenThePasswordIsAccepted) {
     SetEnvironmentVariableA("CORVANTIS_VERIFY_ANSWERS", "0,1");
     HWND window = StartLockedSaver();
@@ -30,22 +28,14 @@ TEST_F(PasswordLockedSaver, AsksOnInputAndClosesOnlyWhenThePasswordIsAccepted) {
 
     PressKey(VK_SPACE);
     ASSERT_TRUE(WaitForCalls(1));
-    // Refused: the saver goes on, and nothing more is asked without new input.
-    EXPECT_FALSE(PumpUntil([&] { return !SaverProcessRunning(saver); }, settleMs, saver.process));
+    ExpectRunningAfterRefusal();
     EXPECT_TRUE(IsWindow(window));
-    ASSERT_EQ(VerifierCalls(staged.logPath).size(), 1u);
-    EXPECT_EQ(VerifierCalls(staged.logPath)[0].back(), '0');
 
     // Later input asks again (the movement is measured from where the pointer stood at the refusal).
     POINT position = {};
     GetCursorPos(&position);
     MoveCursorTo(position.x + 10, position.y + 10);
-    DWORD exitCode = timedOutExitCode;
-    EXPECT_TRUE(WaitForSaverExit(saver, saverRunTimeoutMs, &exitCode));
-    EXPECT_EQ(exitCode, 0u) << std::hex << "exit code 0x" << exitCode;
-    const std::vector<std::string> calls = VerifierCalls(staged.logPath);
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[1].back(), '1');
+    ExpectEndAfterAcceptedCall(2);
     EXPECT_FALSE(SaverRunningFlag());
 }
 

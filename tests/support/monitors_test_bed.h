@@ -3,6 +3,8 @@
 // it, for the tests whose file names hold "monitors".
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -47,13 +49,16 @@ inline std::string LayoutText(const std::vector<ReportedMonitor>& monitors) {
     return text;
 }
 
-// Exactly the test bed's three monitors, the primary at 0,0.
-inline bool IsTheTestBed(const std::vector<ReportedMonitor>& monitors) {
+// Success when the system reports exactly the test bed's three monitors, the primary at 0,0.
+inline ::testing::AssertionResult ShowsTheTestBed() {
+    const std::vector<ReportedMonitor> monitors = ReportedMonitors();
     auto reports = [&](const RECT& area, bool primary) {
         for (const ReportedMonitor& monitor : monitors)
             if (SameRect(monitor.area, area) && monitor.primary == primary) return true;
         return false;
     };
-    return monitors.size() == 3 && reports(primaryMonitor, true) && reports(rightMonitor, false) &&
-           reports(leftMonitor, false);
+    if (monitors.size() == 3 && reports(primaryMonitor, true) && reports(rightMonitor, false) &&
+        reports(leftMonitor, false))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not the test bed's monitors: " << LayoutText(monitors);
 }

@@ -40,8 +40,7 @@ HWND CoverOf(const RECT& monitor) {
 class MonitorCovers : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::vector<ReportedMonitor> monitors = ReportedMonitors();
-        ASSERT_TRUE(IsTheTestBed(monitors)) << "monitors: " << LayoutText(monitors);
+        ASSERT_TRUE(ShowsTheTestBed());
         ResetSaverGlobals();
     }
     void TearDown() override {

@@ -25,39 +25,22 @@ HWND FindFullScreenSaver() {
 namespace {
 
 struct TopLevelSearch {
-    DWORD processId;
-    const char* caption;
-    HWND found;
-};
-
-BOOL CALLBACK MatchTopLevel(HWND window, LPARAM argument) {
-    auto* search = reinterpret_cast<TopLevelSearch*>(argument);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char caption[256] = {};
-    GetWindowTextA(window, caption, sizeof caption);
-    if (owner == search->processId && std::string(caption) == search->caption) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-struct ClassSearch {
-    const char* className;
-    DWORD processId;
+    DWORD processId;  // 0: any process
     std::vector<HWND> found;
 };
 
-BOOL CALLBACK MatchClass(HWND window, LPARAM argument) {
-    auto* search = reinterpret_cast<ClassSearch*>(argument);
+BOOL CALLBACK CollectTopLevel(HWND window, LPARAM argument) {
+    auto* search = reinterpret_cast<TopLevelSearch*>(argument);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    char name[256] = {};
-    GetClassNameA(window, name, sizeof name);
-    if ((search->processId == 0 || owner == search->processId) && std::string(name) == search->className)
-        search->found.push_back(window);
+    if (search->processId == 0 || owner == search->processId) search->found.push_back(window);
     return TRUE;
+}
+
+std::vector<HWND> TopLevelWindows(DWORD processId) {
+    TopLevelSearch search = {processId, {}};
+    EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 CreatedWindowsWatch* activeWatch = nullptr;
@@ -72,15 +55,22 @@ void CALLBACK RecordCreation(HWINEVENTHOOK, DWORD, HWND window, LONG object, LON
 }  // namespace
 
 HWND FindTopLevelWindow(DWORD processId, const char* caption) {
-    TopLevelSearch search = {processId, caption, nullptr};
-    EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    for (HWND window : TopLevelWindows(processId)) {
+        char text[256] = {};
+        GetWindowTextA(window, text, sizeof text);
+        if (std::string(text) == caption) return window;
+    }
+    return nullptr;
 }
 
 std::vector<HWND> FindTopLevelWindowsOfClass(const char* className, DWORD processId) {
-    ClassSearch search = {className, processId, {}};
-    EnumWindows(MatchClass, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    std::vector<HWND> found;
+    for (HWND window : TopLevelWindows(processId)) {
+        char name[256] = {};
+        GetClassNameA(window, name, sizeof name);
+        if (std::string(name) == className) found.push_back(window);
+    }
+    return found;
 }
 
 HWND WaitForFullScreenSaver(HANDLE process, DWORD timeoutMs) {
