@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "logo/double_precision.h"
 #include "logo/rotate_about_centre.h"
 #include "logo/truncate_coordinate.h"
 
@@ -24,8 +25,8 @@ RowPoint MakeRowPoint(const AnimationState& state, double rowValue, int32_t widt
     const double dy = state.driftY;
     return {unrotatedX,
             at,
-            {static_cast<float>(at.x + dx), static_cast<float>(at.y + dy)},
-            {static_cast<float>(at.x - dx), static_cast<float>(at.y - dy)}};
+            {RoundToFloat(at.x + dx), RoundToFloat(at.y + dy)},
+            {RoundToFloat(at.x - dx), RoundToFloat(at.y - dy)}};
 }
 
 void Stroke(StrokeSink& sink, double x0, double y0, double x1, double y1) {
@@ -52,12 +53,14 @@ void TraceRow(StrokeSink& sink, const RowPoint& p, const RowPoint& q, double w, 
 }  // namespace
 
 float CurveAbscissa(float scale, double rowValue, int32_t halfWidth, int32_t halfHeight) {
+    const DoublePrecisionScope doublePrecision;
     const double t = static_cast<double>(scale) * rowValue - halfHeight;
-    return static_cast<float>(halfWidth - ((t * t * t) * 0.0004 - (t * 3000) * 0.0004) * (-2.0));
+    return RoundToFloat(halfWidth - ((t * t * t) * 0.0004 - (t * 3000) * 0.0004) * (-2.0));
 }
 
 int32_t TraceCurveRows(const AnimationState& state, float margin, int32_t width, int32_t height,
                        StrokeSink& sink) {
+    const DoublePrecisionScope doublePrecision;
     const double limit = static_cast<double>(width) - static_cast<double>(margin);
     double rowValue = height / 2 + 1;
     RowPoint q = MakeRowPoint(state, rowValue, width, height);

@@ -149,21 +149,44 @@ struct StrokeRecorder : StrokeSink {
     }
 };
 
-struct ExpectedFrame {
-    COLORREF pen;
-    std::vector<uint8_t> lit;  // window-sized; 1 where a stroke lights the pixel
-    int32_t litCount;
+// Counts the strokes that lie wholly beyond one edge of the surface: they cannot light a pixel.
+struct OffSurfaceCounter : StrokeSink {
+    int32_t width;
+    int32_t height;
+    int32_t offSurface = 0;
+    OffSurfaceCounter(int32_t w, int32_t h) : width(w), height(h) {}
+    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override {
+        offSurface += (x0 < 0 && x1 < 0) || (x0 >= width && x1 >= width) || (y0 < 0 && y1 < 0) ||
+                      (y0 >= height && y1 >= height);
+    }
 };
 
-// The next frame as the core computes it from the current animation state (left unchanged).
+struct ExpectedFrame {
+    COLORREF pen;
+    std::vector<COLORREF> pixels;  // window-sized: on the surface the pen or black, beyond it the marker
+    int32_t litCount;
+    int32_t offSurfaceStrokes;
+};
+
+// The next frame as the core computes it from the current animation state (left unchanged): every
+// stroke rasterized and clipped to the surface, on a window filled with the marker colour.
 ExpectedFrame PredictNextFrame() {
     AnimationState state = animationState;
     const COLORREF pen = PenColour(StepAnimation(state, saverSettings));
-    PixelSink sink(windowWidth, windowHeight);
+    PixelSink sink(surfaceWidth, surfaceHeight);
     TraceCurveRows(state, saverSettings.margin, surfaceWidth, surfaceHeight, sink);
-    int32_t litCount = 0;
-    for (uint8_t on : sink.lit) litCount += on;
-    return {pen, sink.lit, litCount};
+    OffSurfaceCounter counter(surfaceWidth, surfaceHeight);
+    TraceCurveRows(state, saverSettings.margin, surfaceWidth, surfaceHeight, counter);
+    ExpectedFrame expected = {pen, std::vector<COLORREF>(windowWidth * windowHeight, marker), 0,
+                              counter.offSurface};
+    for (int32_t y = 0; y < surfaceHeight && y < windowHeight; ++y) {
+        for (int32_t x = 0; x < surfaceWidth && x < windowWidth; ++x) {
+            const bool lit = sink.lit[y * surfaceWidth + x] != 0;
+            expected.pixels[y * windowWidth + x] = lit ? pen : black;
+            expected.litCount += lit;
+        }
+    }
+    return expected;
 }
 
 // Compares the window with the expected frame; returns the number of differing pixels and
@@ -172,7 +195,7 @@ int CountMismatches(const std::vector<COLORREF>& pixels, const ExpectedFrame& ex
                     std::string& firstFew) {
     int mismatches = 0;
     for (size_t i = 0; i < pixels.size(); ++i) {
-        const COLORREF want = expected.lit[i] ? expected.pen : black;
+        const COLORREF want = expected.pixels[i];
         if (pixels[i] == want) continue;
         if (++mismatches <= 8) {
             char line[96];
@@ -359,6 +382,34 @@ TEST_F(DrawLogoFrameTest, FramesMatchTheCoreStrokesPixelForPixel) {
     }
 }
 
+// Strokes that cannot touch the surface are left out of the drawing, and the frame is the same:
+// frames in which many strokes lie beyond an edge (a margin that lets the curve run past the
+// screen, a surface smaller than the figure, the largest drift) against every stroke of the core
+// rasterized and clipped.
+TEST_F(DrawLogoFrameTest, FramesWithStrokesBeyondTheSurfaceMatchPixelForPixel) {
+    const struct {
+        const char* name;
+        SaverSettings settings;
+        int32_t width;
+        int32_t height;
+    } cases[] = {
+        {"margin -300", {4, 50, 150, -300.0f}, windowWidth, windowHeight},
+        {"margin -300 on 320 x 240", {4, 50, 150, -300.0f}, 320, 240},
+        {"xOffset 499", {4, 499, 150, 250.0f}, windowWidth, windowHeight},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetAnimation(c.settings, c.width, c.height);
+        FillWindow(window, marker);
+        const ExpectedFrame expected = PredictNextFrame();
+        DrawLogoFrame(window);
+        EXPECT_GT(expected.offSurfaceStrokes, 100);
+        EXPECT_GT(expected.litCount, 1000);
+        std::string firstFew;
+        EXPECT_EQ(CountMismatches(ReadWindowPixels(window), expected, firstFew), 0) << firstFew;
+    }
+}
+
 // A surface smaller than the window replaces only its own part of the window, black; a 0 x 0 one
 // replaces nothing. Neither draws a stroke, and the colour still steps.
 TEST_F(DrawLogoFrameTest, SmallAndEmptySurfacesCopyOnlyBlack) {
@@ -439,7 +490,7 @@ TEST_F(DrawLogoFrameTest, MakesTheFrameCallsInOrderAndGivesEveryObjectBack) {
     std::vector<std::string> expectedSequence;
     for (const Call& call : expectedCalls) expectedSequence.push_back(Describe(call));
     EXPECT_EQ(sequence, expectedSequence);
-    EXPECT_EQ(drawnEnds, strokes.ends);
+    EXPECT_EQ(drawnEnds, strokes.ends);  // this frame lies wholly on the surface
 
     // Every MoveToEx/LineTo pair draws one stroke into the memory device context, with no old
     // position asked for; the strokes come after the pen is selected and before the copy.
@@ -453,6 +504,36 @@ TEST_F(DrawLogoFrameTest, MakesTheFrameCallsInOrderAndGivesEveryObjectBack) {
             EXPECT_EQ(calls[i].values[3], 0u);
         }
     }
+}
+
+// A stroke wholly beyond an edge of the surface never reaches GDI; every other stroke does, in the
+// core's order. With an xOffset of 499 half of the first frame's strokes lie beyond the screen.
+TEST_F(DrawLogoFrameTest, StrokesBeyondTheSurfaceNeverReachGdi) {
+    const SaverSettings farDrift = {4, 499, 150, 250.0f};
+    ResetAnimation(farDrift, windowWidth, windowHeight);
+    AnimationState before = animationState;
+    StepAnimation(before, saverSettings);
+    StrokeRecorder strokes;
+    TraceCurveRows(before, saverSettings.margin, windowWidth, windowHeight, strokes);
+    std::vector<int32_t> onSurface;
+    for (size_t i = 0; i < strokes.ends.size(); i += 4) {
+        OffSurfaceCounter counter(windowWidth, windowHeight);
+        counter.Stroke(strokes.ends[i], strokes.ends[i + 1], strokes.ends[i + 2], strokes.ends[i + 3]);
+        if (counter.offSurface == 0) onSurface.insert(onSurface.end(), &strokes.ends[i], &strokes.ends[i + 4]);
+    }
+    ASSERT_LT(onSurface.size(), strokes.ends.size());
+
+    ASSERT_TRUE(StartRecording());
+    DrawLogoFrame(window);
+    StopRecording();
+    std::vector<int32_t> drawnEnds;
+    for (const Call& call : calls) {
+        if (call.name == "MoveToEx" || call.name == "LineTo") {
+            drawnEnds.push_back(static_cast<int32_t>(call.values[1]));
+            drawnEnds.push_back(static_cast<int32_t>(call.values[2]));
+        }
+    }
+    EXPECT_EQ(drawnEnds, onSurface);
 }
 
 // Nothing outlives its frame: every object a frame creates is gone when it returns, and the
