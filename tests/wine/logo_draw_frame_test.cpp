@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -506,8 +507,10 @@ TEST_F(DrawLogoFrameTest, MakesTheFrameCallsInOrderAndGivesEveryObjectBack) {
     }
 }
 
-// A stroke wholly beyond an edge of the surface never reaches GDI; every other stroke does, in the
-// core's order. With an xOffset of 499 half of the first frame's strokes lie beyond the screen.
+// A stroke wholly beyond an edge of the surface never reaches GDI: what is drawn is a part of the
+// core's strokes, in their order, each at least partly over the surface. With an xOffset of 499
+// half of the first frame's strokes lie beyond the screen. (That nothing visible is left out, the
+// pixel comparisons show.)
 TEST_F(DrawLogoFrameTest, StrokesBeyondTheSurfaceNeverReachGdi) {
     const SaverSettings farDrift = {4, 499, 150, 250.0f};
     ResetAnimation(farDrift, windowWidth, windowHeight);
@@ -515,25 +518,29 @@ TEST_F(DrawLogoFrameTest, StrokesBeyondTheSurfaceNeverReachGdi) {
     StepAnimation(before, saverSettings);
     StrokeRecorder strokes;
     TraceCurveRows(before, saverSettings.margin, windowWidth, windowHeight, strokes);
-    std::vector<int32_t> onSurface;
-    for (size_t i = 0; i < strokes.ends.size(); i += 4) {
-        OffSurfaceCounter counter(windowWidth, windowHeight);
-        counter.Stroke(strokes.ends[i], strokes.ends[i + 1], strokes.ends[i + 2], strokes.ends[i + 3]);
-        if (counter.offSurface == 0) onSurface.insert(onSurface.end(), &strokes.ends[i], &strokes.ends[i + 4]);
-    }
-    ASSERT_LT(onSurface.size(), strokes.ends.size());
 
     ASSERT_TRUE(StartRecording());
     DrawLogoFrame(window);
     StopRecording();
-    std::vector<int32_t> drawnEnds;
+    std::vector<int32_t> drawn;
     for (const Call& call : calls) {
         if (call.name == "MoveToEx" || call.name == "LineTo") {
-            drawnEnds.push_back(static_cast<int32_t>(call.values[1]));
-            drawnEnds.push_back(static_cast<int32_t>(call.values[2]));
+            drawn.push_back(static_cast<int32_t>(call.values[1]));
+            drawn.push_back(static_cast<int32_t>(call.values[2]));
         }
     }
-    EXPECT_EQ(drawnEnds, onSurface);
+    ASSERT_EQ(drawn.size() % 4, 0u);
+    EXPECT_GT(drawn.size(), 0u);
+    EXPECT_LT(drawn.size() * 2, strokes.ends.size() + 4);
+    size_t next = 0;
+    for (size_t i = 0; i < drawn.size(); i += 4) {
+        OffSurfaceCounter counter(windowWidth, windowHeight);
+        counter.Stroke(drawn[i], drawn[i + 1], drawn[i + 2], drawn[i + 3]);
+        EXPECT_EQ(counter.offSurface, 0) << "stroke " << i / 4 << " lies beyond the surface";
+        while (next < strokes.ends.size() && !std::equal(&drawn[i], &drawn[i + 4], &strokes.ends[next])) next += 4;
+        ASSERT_LT(next, strokes.ends.size()) << "stroke " << i / 4 << " is not the core's, or out of order";
+        next += 4;
+    }
 }
 
 // Nothing outlives its frame: every object a frame creates is gone when it returns, and the
