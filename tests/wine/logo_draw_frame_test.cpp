@@ -348,6 +348,33 @@ std::string Describe(const Call& call) {
     return text + ")";
 }
 
+// The next frame drawn with its platform calls recorded (in `calls`), beside the strokes the core
+// gives for it: the pen, every stroke end of the core, and the ends that MoveToEx and LineTo got.
+struct RecordedFrame {
+    COLORREF pen;
+    std::vector<int32_t> coreEnds;
+    std::vector<int32_t> drawnEnds;
+};
+
+RecordedFrame DrawRecordedFrame(HWND window) {
+    AnimationState before = animationState;
+    RecordedFrame frame;
+    frame.pen = PenColour(StepAnimation(before, saverSettings));
+    StrokeRecorder strokes;
+    TraceCurveRows(before, saverSettings.margin, surfaceWidth, surfaceHeight, strokes);
+    frame.coreEnds = strokes.ends;
+    if (!StartRecording()) return frame;
+    DrawLogoFrame(window);
+    StopRecording();
+    for (const Call& call : calls) {
+        if (call.name == "MoveToEx" || call.name == "LineTo") {
+            frame.drawnEnds.push_back(static_cast<int32_t>(call.values[1]));
+            frame.drawnEnds.push_back(static_cast<int32_t>(call.values[2]));
+        }
+    }
+    return frame;
+}
+
 // ---- Tests --------------------------------------------------------------------------------------
 
 class DrawLogoFrameTest : public testing::Test {
@@ -441,24 +468,12 @@ TEST_F(DrawLogoFrameTest, SmallAndEmptySurfacesCopyOnlyBlack) {
 // shows a pen deleted too early.)
 TEST_F(DrawLogoFrameTest, MakesTheFrameCallsInOrderAndGivesEveryObjectBack) {
     ResetAnimation(defaults, windowWidth, windowHeight);
-    AnimationState before = animationState;
-    const COLORREF pen = PenColour(StepAnimation(before, saverSettings));
-    StrokeRecorder strokes;
-    TraceCurveRows(before, saverSettings.margin, windowWidth, windowHeight, strokes);
-
-    ASSERT_TRUE(StartRecording());
-    DrawLogoFrame(window);
-    StopRecording();
-
-    std::vector<int32_t> drawnEnds;
+    const RecordedFrame frame = DrawRecordedFrame(window);
+    const COLORREF pen = frame.pen;
+    const std::vector<int32_t>& drawnEnds = frame.drawnEnds;
     std::vector<std::string> sequence;
     for (const Call& call : calls) {
-        if (call.name == "MoveToEx" || call.name == "LineTo") {
-            drawnEnds.push_back(static_cast<int32_t>(call.values[1]));
-            drawnEnds.push_back(static_cast<int32_t>(call.values[2]));
-        } else {
-            sequence.push_back(Describe(call));
-        }
+        if (call.name != "MoveToEx" && call.name != "LineTo") sequence.push_back(Describe(call));
     }
     ASSERT_GE(calls.size(), 8u);
     const uintptr_t windowDc = calls[0].values.back();
@@ -491,7 +506,7 @@ TEST_F(DrawLogoFrameTest, MakesTheFrameCallsInOrderAndGivesEveryObjectBack) {
     std::vector<std::string> expectedSequence;
     for (const Call& call : expectedCalls) expectedSequence.push_back(Describe(call));
     EXPECT_EQ(sequence, expectedSequence);
-    EXPECT_EQ(drawnEnds, strokes.ends);  // this frame lies wholly on the surface
+    EXPECT_EQ(drawnEnds, frame.coreEnds);  // this frame lies wholly on the surface
 
     // Every MoveToEx/LineTo pair draws one stroke into the memory device context, with no old
     // position asked for; the strokes come after the pen is selected and before the copy.
@@ -514,31 +529,19 @@ TEST_F(DrawLogoFrameTest, MakesTheFrameCallsInOrderAndGivesEveryObjectBack) {
 TEST_F(DrawLogoFrameTest, StrokesBeyondTheSurfaceNeverReachGdi) {
     const SaverSettings farDrift = {4, 499, 150, 250.0f};
     ResetAnimation(farDrift, windowWidth, windowHeight);
-    AnimationState before = animationState;
-    StepAnimation(before, saverSettings);
-    StrokeRecorder strokes;
-    TraceCurveRows(before, saverSettings.margin, windowWidth, windowHeight, strokes);
-
-    ASSERT_TRUE(StartRecording());
-    DrawLogoFrame(window);
-    StopRecording();
-    std::vector<int32_t> drawn;
-    for (const Call& call : calls) {
-        if (call.name == "MoveToEx" || call.name == "LineTo") {
-            drawn.push_back(static_cast<int32_t>(call.values[1]));
-            drawn.push_back(static_cast<int32_t>(call.values[2]));
-        }
-    }
+    const RecordedFrame frame = DrawRecordedFrame(window);
+    const std::vector<int32_t>& drawn = frame.drawnEnds;
+    const std::vector<int32_t>& core = frame.coreEnds;
     ASSERT_EQ(drawn.size() % 4, 0u);
     EXPECT_GT(drawn.size(), 0u);
-    EXPECT_LT(drawn.size() * 2, strokes.ends.size() + 4);
+    EXPECT_LT(drawn.size() * 2, core.size() + 4);
     size_t next = 0;
     for (size_t i = 0; i < drawn.size(); i += 4) {
         OffSurfaceCounter counter(windowWidth, windowHeight);
         counter.Stroke(drawn[i], drawn[i + 1], drawn[i + 2], drawn[i + 3]);
         EXPECT_EQ(counter.offSurface, 0) << "stroke " << i / 4 << " lies beyond the surface";
-        while (next < strokes.ends.size() && !std::equal(&drawn[i], &drawn[i + 4], &strokes.ends[next])) next += 4;
-        ASSERT_LT(next, strokes.ends.size()) << "stroke " << i / 4 << " is not the core's, or out of order";
+        while (next < core.size() && !std::equal(&drawn[i], &drawn[i + 4], &core[next])) next += 4;
+        ASSERT_LT(next, core.size()) << "stroke " << i / 4 << " is not the core's, or out of order";
         next += 4;
     }
 }
