@@ -51,8 +51,12 @@ constexpr Extreme extremes[] = {
     {0.0f, INT32_MAX, -INFINITY}, // huge drift: ends at the row cap
 };
 
+// Arguments: width, height, the extreme, and 0 for every stroke or 1 for those that may touch the
+// surface (what the Windows frame draws).
 void WorstFrame(benchmark::State& bench) {
     const Extreme& extreme = extremes[bench.range(2)];
+    const StrokeSelection selection =
+        bench.range(3) == 0 ? StrokeSelection::all : StrokeSelection::mayTouchSurface;
     AnimationState state;
     state.started = true;
     state.scale = extreme.scale;
@@ -62,7 +66,7 @@ void WorstFrame(benchmark::State& bench) {
     int32_t rows = 0;
     for (auto _ : bench) {
         rows = TraceCurveRows(state, extreme.margin, static_cast<int32_t>(bench.range(0)),
-                              static_cast<int32_t>(bench.range(1)), sink);
+                              static_cast<int32_t>(bench.range(1)), sink, selection);
     }
     benchmark::DoNotOptimize(sink.sum);
     bench.counters["rows/frame"] = rows;
@@ -74,6 +78,6 @@ BENCHMARK(FrameAt800x600);
 BENCHMARK(FrameAt3840x2160);
 BENCHMARK(WorstFrame)
     ->Unit(benchmark::kMicrosecond)
-    ->ArgsProduct({{800}, {600}, {0, 1, 2}})
-    ->ArgsProduct({{3840}, {2160}, {0, 1, 2}})
-    ->ArgsProduct({{65535}, {65535}, {0, 2}});
+    ->ArgsProduct({{800}, {600}, {0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{3840}, {2160}, {0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{65535}, {65535}, {0, 2}, {0, 1}});

@@ -17,3 +17,16 @@ bool MovedBeyondThreshold(CursorPoint anchor, CursorPoint current, uint32_t thre
     // dx + dy > threshold, without letting the sum wrap.
     return dx > threshold || dy > threshold - dx;
 }
+
+bool TestCursorTravel(CursorPoint& anchor, uint32_t threshold, CursorReader readCursor) {
+    CursorPoint now = anchor;
+    if (!readCursor(now)) return false;
+    if (!MovedBeyondThreshold(anchor, now, threshold)) return false;
+    anchor = now;
+    return true;
+}
+
+void RetakeCursorAnchor(CursorPoint& anchor, CursorReader readCursor) {
+    CursorPoint now = anchor;
+    if (readCursor(now)) anchor = now;
+}

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "logo/double_precision.h"
+
 AnimationState animationState;
 
 namespace {
@@ -19,10 +21,12 @@ int32_t AddWrapping(int32_t a, int32_t b) {
 }  // namespace
 
 float AngleStepForSpeed(int32_t speed) {
-    return static_cast<float>(static_cast<double>(speed) * static_cast<double>(0.01f));
+    const DoublePrecisionScope doublePrecision;
+    return RoundToFloat(static_cast<double>(speed) * static_cast<double>(0.01f));
 }
 
 int32_t StepAnimation(AnimationState& state, const SaverSettings& settings) {
+    const DoublePrecisionScope doublePrecision;
     if (!state.started) {
         state.started = true;
         state.driftX = settings.xOffset;
@@ -47,7 +51,7 @@ int32_t StepAnimation(AnimationState& state, const SaverSettings& settings) {
         state.holdActive = 0;
         // The scale moves with the direction from before the reversal, so it lags the drift by
         // one step at each turn.
-        state.scale = static_cast<float>(scale + static_cast<double>(scaleStep) * dir);
+        state.scale = RoundToFloat(scale + static_cast<double>(scaleStep) * dir);
         if (state.driftY == 0) state.driftDirection = 1;
         if (state.driftY == settings.yOffset) state.driftDirection = -1;
         state.driftX = AddWrapping(state.driftX, state.driftDirection);
@@ -57,9 +61,10 @@ int32_t StepAnimation(AnimationState& state, const SaverSettings& settings) {
 }
 
 void AdvanceAngle(AnimationState& state) {
+    const DoublePrecisionScope doublePrecision;
     constexpr double fullTurn = 2.0 * std::numbers::pi;
     const double sum = static_cast<double>(state.angle) + static_cast<double>(state.angleStep);
-    const float next = static_cast<float>(sum);
+    const float next = RoundToFloat(sum);
     if (next >= 0.0f && next < fullTurn) {
         state.angle = next;
         return;
@@ -71,7 +76,7 @@ void AdvanceAngle(AnimationState& state) {
     }
     double reduced = std::fmod(sum, fullTurn);
     if (reduced < 0.0) reduced += fullTurn;
-    const float wrapped = static_cast<float>(reduced);
+    const float wrapped = RoundToFloat(reduced);
     // Rounding can land on the float just above 2*pi; that is the same direction as 0.
     state.angle = wrapped < fullTurn ? wrapped : 0.0f;
 }

@@ -13,10 +13,17 @@ struct StrokeSink {
 // halfWidth + 0.0008 t^3 - 2.4 t, rounded to a 32-bit float.
 float CurveAbscissa(float scale, double rowValue, int32_t halfWidth, int32_t halfHeight);
 
-// Hands every stroke of one frame on a width x height surface to the sink, eight per row (the
+// Which strokes of a frame reach the sink.
+enum class StrokeSelection {
+    all,              // every stroke, eight per row
+    mayTouchSurface,  // those that may light a pixel of the surface: the others are left out
+                      // before their points are turned, which is most of the work of a row
+};
+
+// Hands the strokes of one frame on a width x height surface to the sink, eight per row (the
 // curve, its mirror through the centre, each displaced by +drift and -drift, and the two rungs
 // across the displaced copies), with the state's scale, drift and angle. The rows run from the
 // row below the centre until the unrotated abscissa reaches width - margin, and stop early once
 // they can no longer touch the surface. Returns the number of rows.
 int32_t TraceCurveRows(const AnimationState& state, float margin, int32_t width, int32_t height,
-                       StrokeSink& sink);
+                       StrokeSink& sink, StrokeSelection selection = StrokeSelection::all);

@@ -17,18 +17,45 @@ inner() {
   local ini="$CORVANTIS_WINE_ROOT/nt/drive_c/windows/CorvantisZireRE.ini"
   ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
   hz=$(getconf CLK_TCK)
-  saver_pid() { pgrep -f 'corvantis.scr /s' | head -n 1; }
-  server_pid() { pgrep -f "wineserver.*" | head -n 1; }
+  server_pid() { # the wineserver of this session's NT prefix (other sessions may run their own)
+    local q
+    for q in $(pgrep -f wineserver); do
+      if tr '\0' '\n' <"/proc/$q/environ" 2>/dev/null | grep -qx "WINEPREFIX=$CORVANTIS_WINE_ROOT/nt"; then
+        echo "$q"
+        return 0
+      fi
+    done
+    echo "measure-saver: no wineserver for $CORVANTIS_WINE_ROOT/nt" >&2
+    return 1
+  }
   x_pid() { pgrep -f "Xvfb $DISPLAY" | head -n 1; }
+  # The process that runs the image: wine-exec.sh writes the loader's pid, and Wine names the
+  # process after the program once it has loaded it. Anything else is an error, never a 0 figure.
+  saver_process() { # pid file
+    local p=""
+    for _ in $(seq 600); do
+      p=$(cat "$1" 2>/dev/null || true)
+      if [ -n "$p" ] && [ "$(cat "/proc/$p/comm" 2>/dev/null)" = corvantis.scr ]; then
+        echo "$p"
+        return 0
+      fi
+      sleep 0.1
+    done
+    echo "measure-saver: no process runs corvantis.scr (pid file: '${p}')" >&2
+    return 1
+  }
   run_one() { # label
-    "$top/scripts/wine-exec.sh" nt "$build/bin/corvantis.scr" /s &
+    local pidfile; pidfile=$(mktemp)
+    CORVANTIS_PID_FILE=$pidfile "$top/scripts/wine-exec.sh" nt "$build/bin/corvantis.scr" /s &
     local launcher=$!
-    for _ in $(seq 100); do [ -n "$(saver_pid)" ] && break; sleep 0.1; done
+    local p; p=$(saver_process "$pidfile") || { kill "$launcher" 2>/dev/null; exit 1; }
+    rm -f "$pidfile"
     sleep 5  # let start-up finish before counting
-    local p s x; p=$(saver_pid) s=$(server_pid) x=$(x_pid)
+    local s x; s=$(server_pid) || exit 1; x=$(x_pid)
     local p0 s0 x0; p0=$(ticks "$p") s0=$(ticks "$s") x0=$(ticks "$x")
     sleep "$seconds"
     local p1 s1 x1; p1=$(ticks "$p") s1=$(ticks "$s") x1=$(ticks "$x")
+    [ "$(cat "/proc/$p/comm" 2>/dev/null)" = corvantis.scr ] || { echo "measure-saver: the saver ended early" >&2; exit 1; }
     awk -v l="$1" -v a=$((p1 - p0)) -v b=$((s1 - s0)) -v c=$((x1 - x0)) -v t="$seconds" -v hz="$hz" \
       'BEGIN { printf "%-32s saver %5.1f%%  wineserver %5.1f%%  Xvfb %5.1f%% of one core\n", l, 100*a/hz/t, 100*b/hz/t, 100*c/hz/t }'
     if [ "${2:-}" = memory ]; then

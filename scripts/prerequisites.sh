@@ -4,6 +4,7 @@
 # refuses them (no IA-32 emulation), the 32-bit Wine loader is run through qemu's user-mode
 # emulator, registered with binfmt_misc.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 
 packages=(cmake ninja-build g++ g++-mingw-w64-i686 googletest libgtest-dev libbenchmark-dev
           clang libclang-rt-14-dev python3 wine wine32:i386 wine64 xvfb xdotool imagemagick x11-utils
@@ -20,9 +21,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     sudo_ dpkg --add-architecture i386
   fi
-  sudo_ apt-get update -qq
+  sudo_ apt-get -o DPkg::Lock::Timeout=600 update -qq
   # With recommends: Wine's X11 extensions and fonts shape what the tests see.
-  sudo_ env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  sudo_ env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}" >/dev/null
 fi
 
 # Can this kernel run a 32-bit x86 program? The 32-bit Wine loader is one.
@@ -36,16 +37,19 @@ fi
 qemu=/usr/bin/qemu-i386
 if [ ! -x "$qemu" ] || ! "$qemu" --version | grep -qE 'version ([89]|[1-9][0-9])\.'; then
   if [ -r /etc/os-release ] && . /etc/os-release && [ "${VERSION_CODENAME:-}" = bookworm ]; then
+    # The backports come from the mirror and keyring the machine already uses for bookworm.
     list=/etc/apt/sources.list.d/corvantis-backports.sources
-    if ! grep -rqs "bookworm-backports" /etc/apt/sources.list /etc/apt/sources.list.d/; then
-      printf 'Types: deb\nURIs: http://deb.debian.org/debian\nSuites: bookworm-backports\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' |
-        sudo_ tee "$list" >/dev/null
+    sources=$(python3 "$here/backports-sources.py" bookworm "$list")
+    if [ -n "$sources" ]; then
+      printf '%s\n' "$sources" | sudo_ tee "$list" >/dev/null
+    else
+      sudo_ rm -f "$list"
     fi
-    sudo_ apt-get update -qq
-    dpkg-query -W qemu-user-static >/dev/null 2>&1 && sudo_ apt-get remove -y -qq qemu-user-static >/dev/null || true
-    sudo_ env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends -t bookworm-backports qemu-user >/dev/null
+    sudo_ apt-get -o DPkg::Lock::Timeout=600 update -qq
+    dpkg-query -W qemu-user-static >/dev/null 2>&1 && sudo_ apt-get -o DPkg::Lock::Timeout=600 remove -y -qq qemu-user-static >/dev/null || true
+    sudo_ env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends -t bookworm-backports qemu-user >/dev/null
   else
-    sudo_ env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends qemu-user >/dev/null
+    sudo_ env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends qemu-user >/dev/null
   fi
 fi
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # wine-exec.sh PREFIX PROGRAM [ARGS...]: runs a Windows program in the project's Wine prefix PREFIX
 # (nt, win98, nt-monitors or win98-monitors) under $CORVANTIS_WINE_ROOT. Its exit code is the
-# program's. The -monitors prefixes show their windows on $CORVANTIS_MONITORS_DISPLAY.
+# program's. The -monitors prefixes show their windows on $CORVANTIS_MONITORS_DISPLAY. With
+# CORVANTIS_PID_FILE set, the pid of the program's process is written there once it starts.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
@@ -16,6 +17,11 @@ shift
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 status=0
-wine "$@" >"$out" 2>&1 </dev/null || status=$?
+wine "$@" >"$out" 2>&1 </dev/null &
+loader=$!
+# The loader's process becomes the program's own process (every step from the wine script on is an
+# exec), so its pid is the program's: CORVANTIS_PID_FILE, when set, receives it.
+if [ -n "${CORVANTIS_PID_FILE:-}" ]; then echo "$loader" >"$CORVANTIS_PID_FILE"; fi
+wait "$loader" || status=$?
 cat "$out"
 exit $status

@@ -12,6 +12,7 @@
 
 #include "logo/animation_state.h"
 #include "logo/curve_rows.h"
+#include "logo/stroke_on_surface.h"
 #include "logo/surface_size.h"
 #include "logo/win32/draw_logo_frame.h"
 #include "settings/saver_settings.h"
@@ -61,6 +62,25 @@ void DrawEmptyFrame(HWND window) {
 
 struct RowCounter : StrokeSink {
     void Stroke(int32_t, int32_t, int32_t, int32_t) override {}
+};
+
+// The strokes of frames on their way to GDI: those the renderer hands over (it leaves out what
+// cannot touch the surface before turning its points), those drawn (the rest skipped by their
+// box), and of the drawn ones, those with an end beyond the 16 bits that the Windows 95 family's
+// GDI keeps of a coordinate.
+struct StrokeCensus : StrokeSink {
+    int32_t width = 0;
+    int32_t height = 0;
+    int64_t strokes = 0;  // handed over
+    int64_t drawn = 0;
+    int64_t beyond16Bits = 0;
+    static bool Beyond16Bits(int32_t v) { return v < -32768 || v > 32767; }
+    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override {
+        ++strokes;
+        if (!StrokeMayTouchSurface(x0, y0, x1, y1, width, height)) return;
+        ++drawn;
+        beyond16Bits += Beyond16Bits(x0) || Beyond16Bits(y0) || Beyond16Bits(x1) || Beyond16Bits(y1);
+    }
 };
 
 int32_t RowsOfNextFrame(const AnimationState& current) {
@@ -148,7 +168,8 @@ Timing TimeFrames(HWND window, int frames, const AnimationState* repeat) {
     for (int i = 0; i < timed; ++i) {
         if (repeat != nullptr) state = *repeat;
         StepAnimation(state, saverSettings);
-        TraceCurveRows(state, saverSettings.margin, surfaceWidth, surfaceHeight, sink);
+        TraceCurveRows(state, saverSettings.margin, surfaceWidth, surfaceHeight, sink,
+                       StrokeSelection::mayTouchSurface);
         AdvanceAngle(state);
     }
     QueryPerformanceCounter(&end);
@@ -168,6 +189,32 @@ void TimeFixedFrame(HWND window, const char* name, const SaverSettings& settings
     const AnimationState state = StateAfter(settings, frames);
     animationState = state;
     Report(name, TimeFrames(window, count, &state), RowsOfNextFrame(state));
+}
+
+// Every frame of a run of `frames` frames with the settings, core only: how many strokes GDI gets,
+// and how many of those reach beyond 16 bits, and in how many frames.
+void SurveyStrokes(const char* name, const SaverSettings& settings, int32_t frames) {
+    AnimationState state = StateAfter(settings, 0);
+    StrokeCensus census;
+    census.width = surfaceWidth;
+    census.height = surfaceHeight;
+    int32_t framesBeyond = 0;
+    int64_t rows = 0;
+    for (int32_t frame = 0; frame < frames; ++frame) {
+        StepAnimation(state, settings);
+        const int64_t before = census.beyond16Bits;
+        rows += TraceCurveRows(state, settings.margin, surfaceWidth, surfaceHeight, census,
+                               StrokeSelection::mayTouchSurface);
+        framesBeyond += census.beyond16Bits != before;
+        AdvanceAngle(state);
+    }
+    std::printf("%-38s %6d frames: %9lld strokes, %9lld handed over, %9lld drawn, %6lld drawn "
+                "beyond 16 bits in %d frames\n",
+                name, static_cast<int>(frames), static_cast<long long>(8 * rows),
+                static_cast<long long>(census.strokes),
+                static_cast<long long>(census.drawn), static_cast<long long>(census.beyond16Bits),
+                static_cast<int>(framesBeyond));
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -207,6 +254,18 @@ int main(int argc, char** argv) {
     TimeFixedFrame(window, "margin -inf, first frame", noMargin, 0, count);
     TimeFixedFrame(window, "margin -inf, frame with the most rows", noMargin,
                    FramesBeforeMostRows(noMargin, 0, 500), count);
+
+    // Strokes that still cross the surface with a far end, over whole runs.
+    const int survey = count * 10;
+    SurveyStrokes("defaults", defaults, survey);
+    SurveyStrokes("xOffset 499", nearZeroScale, survey);
+    SurveyStrokes("xOffset -1, from frame 0", negativeOffset, survey);
+    SurveyStrokes("margin -inf", noMargin, survey);
+    SurveyStrokes("xOffset 0, yOffset 0", {4, 0, 0, 250.0f}, survey);
+    SurveyStrokes("yOffset -1", {4, 50, -1, 250.0f}, survey);
+    // The largest drifts the settings file can start from (its values have four characters).
+    SurveyStrokes("xOffset 9999", {4, 9999, 150, 250.0f}, survey);
+    SurveyStrokes("xOffset -999, margin -1e30", {4, -999, 150, -1e30f}, survey);
 
     DestroyWindow(window);
     return 0;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "host/mouse_travel.h"
+
 // The password provider's check: asks for the screen-saver password, nonzero when it was right.
 typedef BOOL(WINAPI* VerifyScreenSavePwdProc)(HWND window);
 // IMM32's ImmAssociateContext: attaches a context to a window, returns the one attached before.
@@ -24,7 +26,7 @@ struct HostState {
     int32_t isWindows95 = 0;
     uint32_t mouseThreshold = 4;
     uint32_t lastVerifyTick = 0xFFFFFFFF;  // all bits set: never verified
-    POINT lastCursorPos = {0, 0};          // anchor of the movement test
+    CursorPoint lastCursorPos = {0, 0};    // anchor of the movement test, screen pixels
 };
 
 extern HostState hostState;

@@ -1,3 +1,4 @@
+#include "host/win32/cursor_position.h"
 #include "host/win32/host_state.h"
 #include "host/win32/window_procs.h"
 #include "logo/win32/logo_saver_proc.h"
@@ -41,7 +42,7 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     switch (message) {
     case WM_CREATE:
         DetachInputMethod(window);
-        GetCursorPos(&hostState.lastCursorPos);
+        RetakeCursorAnchor(hostState.lastCursorPos, ReadCursorPosition);
         if (!hostState.isPreviewChild) SetCursor(nullptr);
         break;
 

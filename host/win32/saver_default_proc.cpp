@@ -1,4 +1,5 @@
 #include "host/mouse_travel.h"
+#include "host/win32/cursor_position.h"
 #include "host/win32/host_state.h"
 #include "host/win32/password_lock.h"
 #include "host/win32/window_procs.h"
@@ -12,13 +13,8 @@ void RequestClose(HWND window) {
 // Measured from the anchor, not from the last message: small movements add up until the cursor
 // stands beyond the threshold, and a movement back towards the anchor undoes them.
 void TestMovement(HWND window) {
-    POINT now;
-    GetCursorPos(&now);
-    const CursorPoint anchor = {hostState.lastCursorPos.x, hostState.lastCursorPos.y};
-    if (MovedBeyondThreshold(anchor, {now.x, now.y}, hostState.mouseThreshold)) {
+    if (TestCursorTravel(hostState.lastCursorPos, hostState.mouseThreshold, ReadCursorPosition))
         RequestClose(window);
-        hostState.lastCursorPos = now;
-    }
 }
 
 }  // namespace
@@ -30,7 +26,7 @@ LRESULT CALLBACK SaverDefaultProc(HWND window, UINT message, WPARAM wParam, LPAR
     switch (message) {
     case WM_CLOSE:
         if (hostState.isWindows95 && !VerifyOnClose(window)) {
-            GetCursorPos(&hostState.lastCursorPos);  // movement counts afresh from here
+            RetakeCursorAnchor(hostState.lastCursorPos, ReadCursorPosition);  // counts afresh from here
             return 0;
         }
         return DefWindowProcA(window, message, wParam, lParam);

@@ -2,16 +2,23 @@
 
 #include "logo/animation_state.h"
 #include "logo/curve_rows.h"
+#include "logo/stroke_on_surface.h"
 #include "logo/surface_size.h"
 #include "settings/saver_settings.h"
 
 namespace {
 
-// Draws each stroke as a one-pixel line with the device context's selected pen.
+// Draws each stroke as a one-pixel line with the device context's selected pen. A stroke that
+// cannot touch the surface is left out: it would light nothing, yet costs two calls, and the
+// Windows 95 family's GDI keeps only 16 bits of a coordinate, so a far-off stroke would wrap
+// onto the screen as a stray line.
 struct GdiStrokeSink : StrokeSink {
     HDC target;
-    explicit GdiStrokeSink(HDC dc) : target(dc) {}
+    int32_t width;
+    int32_t height;
+    GdiStrokeSink(HDC dc, int32_t w, int32_t h) : target(dc), width(w), height(h) {}
     void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override {
+        if (!StrokeMayTouchSurface(x0, y0, x1, y1, width, height)) return;
         MoveToEx(target, x0, y0, nullptr);
         LineTo(target, x1, y1);
     }
@@ -38,8 +45,9 @@ void DrawLogoFrame(HWND window) {
     FillRect(memoryDc, &whole, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 
     HGDIOBJ oldPen = SelectObject(memoryDc, pen);
-    GdiStrokeSink sink(memoryDc);
-    TraceCurveRows(animationState, saverSettings.margin, width, height, sink);
+    GdiStrokeSink sink(memoryDc, width, height);
+    TraceCurveRows(animationState, saverSettings.margin, width, height, sink,
+                   StrokeSelection::mayTouchSurface);
     BitBlt(windowDc, 0, 0, width, height, memoryDc, 0, 0, SRCCOPY);
 
     SelectObject(memoryDc, oldPen);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "logo/animation_state.h"
@@ -267,6 +268,90 @@ TEST(TraceCurveRows, RowKStaysFarFromTheCentre) {
                 const Line& line = frame.lines[(k - 1) * 8 + stroke];
                 ASSERT_GE(SegmentDistance(line, row.width / 2.0, row.height / 2.0), bound)
                     << "scale " << row.scale << " row " << k << " stroke " << stroke + 1;
+            }
+        }
+    }
+}
+
+namespace {
+
+// True when the segment between two integer points comes within one pixel of a width x height
+// surface (Liang-Barsky against the surface grown by one pixel on every side): only then can a
+// one-pixel line between them light one of its pixels.
+bool SegmentNearSurface(const Line& l, int32_t width, int32_t height) {
+    const double x0 = l.x0, y0 = l.y0;
+    const double vx = static_cast<double>(l.x1) - l.x0, vy = static_cast<double>(l.y1) - l.y0;
+    double enter = 0.0, leave = 1.0;
+    const double p[4] = {-vx, vx, -vy, vy};
+    const double q[4] = {x0 - -1.0, width - x0, y0 - -1.0, height - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0.0) enter = std::max(enter, r);
+        else leave = std::min(leave, r);
+    }
+    return enter <= leave;
+}
+
+}  // namespace
+
+// Strokes left out before their points are turned are exactly strokes that could not have lit the
+// surface: the selection keeps the order of the others and every row, over whole runs of ordinary
+// and extreme settings on several surfaces; with far drifts and margins it leaves out most strokes.
+TEST(TraceCurveRows, StrokesLeftOutCannotTouchTheSurface) {
+    const struct {
+        const char* name;
+        SaverSettings settings;
+        bool mostLeftOut;
+    } runs[] = {
+        {"defaults", defaults, false},
+        {"margin -300", {4, 50, 150, -300.0f}, false},
+        {"margin -inf", {4, 50, 150, -INFINITY}, true},
+        {"xOffset 499", {4, 499, 150, 250.0f}, true},
+        {"xOffset -1", {4, -1, 150, 250.0f}, true},
+        {"yOffset -1", {9, 50, -1, -1e30f}, false},
+        {"xOffset 0, yOffset 0, turning back", {-13, 0, 0, 100.0f}, true},
+    };
+    const struct {
+        int32_t width, height;
+    } surfaces[] = {{800, 600}, {1920, 1080}, {333, 251}};
+    for (const auto& run : runs) {
+        for (const auto& surface : surfaces) {
+            SCOPED_TRACE(std::string(run.name) + " on " + std::to_string(surface.width) + "x" +
+                         std::to_string(surface.height));
+            AnimationState state;
+            state.angleStep = AngleStepForSpeed(run.settings.speed);
+            int64_t strokes = 0, kept = 0;
+            for (int frame = 0; frame < 2400; ++frame) {
+                StepAnimation(state, run.settings);
+                if (frame % 23 == 0) {
+                    RecordingSink all, some;
+                    const int32_t rows = TraceCurveRows(state, run.settings.margin, surface.width,
+                                                        surface.height, all, StrokeSelection::all);
+                    ASSERT_EQ(TraceCurveRows(state, run.settings.margin, surface.width, surface.height,
+                                             some, StrokeSelection::mayTouchSurface),
+                              rows);
+                    size_t next = 0;
+                    for (const Line& line : all.lines) {
+                        if (next < some.lines.size() && some.lines[next] == line) {
+                            ++next;
+                        } else {
+                            ASSERT_FALSE(SegmentNearSurface(line, surface.width, surface.height))
+                                << "frame " << frame << ": " << line.x0 << "," << line.y0 << " to "
+                                << line.x1 << "," << line.y1 << " was left out";
+                        }
+                    }
+                    ASSERT_EQ(next, some.lines.size()) << "frame " << frame << ": order or strokes changed";
+                    strokes += all.lines.size();
+                    kept += some.lines.size();
+                }
+                AdvanceAngle(state);
+            }
+            if (run.mostLeftOut) {
+                EXPECT_LT(kept * 2, strokes);
             }
         }
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -149,21 +150,44 @@ struct StrokeRecorder : StrokeSink {
     }
 };
 
-struct ExpectedFrame {
-    COLORREF pen;
-    std::vector<uint8_t> lit;  // window-sized; 1 where a stroke lights the pixel
-    int32_t litCount;
+// Counts the strokes that lie wholly beyond one edge of the surface: they cannot light a pixel.
+struct OffSurfaceCounter : StrokeSink {
+    int32_t width;
+    int32_t height;
+    int32_t offSurface = 0;
+    OffSurfaceCounter(int32_t w, int32_t h) : width(w), height(h) {}
+    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override {
+        offSurface += (x0 < 0 && x1 < 0) || (x0 >= width && x1 >= width) || (y0 < 0 && y1 < 0) ||
+                      (y0 >= height && y1 >= height);
+    }
 };
 
-// The next frame as the core computes it from the current animation state (left unchanged).
+struct ExpectedFrame {
+    COLORREF pen;
+    std::vector<COLORREF> pixels;  // window-sized: on the surface the pen or black, beyond it the marker
+    int32_t litCount;
+    int32_t offSurfaceStrokes;
+};
+
+// The next frame as the core computes it from the current animation state (left unchanged): every
+// stroke rasterized and clipped to the surface, on a window filled with the marker colour.
 ExpectedFrame PredictNextFrame() {
     AnimationState state = animationState;
     const COLORREF pen = PenColour(StepAnimation(state, saverSettings));
-    PixelSink sink(windowWidth, windowHeight);
+    PixelSink sink(surfaceWidth, surfaceHeight);
     TraceCurveRows(state, saverSettings.margin, surfaceWidth, surfaceHeight, sink);
-    int32_t litCount = 0;
-    for (uint8_t on : sink.lit) litCount += on;
-    return {pen, sink.lit, litCount};
+    OffSurfaceCounter counter(surfaceWidth, surfaceHeight);
+    TraceCurveRows(state, saverSettings.margin, surfaceWidth, surfaceHeight, counter);
+    ExpectedFrame expected = {pen, std::vector<COLORREF>(windowWidth * windowHeight, marker), 0,
+                              counter.offSurface};
+    for (int32_t y = 0; y < surfaceHeight && y < windowHeight; ++y) {
+        for (int32_t x = 0; x < surfaceWidth && x < windowWidth; ++x) {
+            const bool lit = sink.lit[y * surfaceWidth + x] != 0;
+            expected.pixels[y * windowWidth + x] = lit ? pen : black;
+            expected.litCount += lit;
+        }
+    }
+    return expected;
 }
 
 // Compares the window with the expected frame; returns the number of differing pixels and
@@ -172,7 +196,7 @@ int CountMismatches(const std::vector<COLORREF>& pixels, const ExpectedFrame& ex
                     std::string& firstFew) {
     int mismatches = 0;
     for (size_t i = 0; i < pixels.size(); ++i) {
-        const COLORREF want = expected.lit[i] ? expected.pen : black;
+        const COLORREF want = expected.pixels[i];
         if (pixels[i] == want) continue;
         if (++mismatches <= 8) {
             char line[96];
@@ -324,6 +348,33 @@ std::string Describe(const Call& call) {
     return text + ")";
 }
 
+// The next frame drawn with its platform calls recorded (in `calls`), beside the strokes the core
+// gives for it: the pen, every stroke end of the core, and the ends that MoveToEx and LineTo got.
+struct RecordedFrame {
+    COLORREF pen;
+    std::vector<int32_t> coreEnds;
+    std::vector<int32_t> drawnEnds;
+};
+
+RecordedFrame DrawRecordedFrame(HWND window) {
+    AnimationState before = animationState;
+    RecordedFrame frame;
+    frame.pen = PenColour(StepAnimation(before, saverSettings));
+    StrokeRecorder strokes;
+    TraceCurveRows(before, saverSettings.margin, surfaceWidth, surfaceHeight, strokes);
+    frame.coreEnds = strokes.ends;
+    if (!StartRecording()) return frame;
+    DrawLogoFrame(window);
+    StopRecording();
+    for (const Call& call : calls) {
+        if (call.name == "MoveToEx" || call.name == "LineTo") {
+            frame.drawnEnds.push_back(static_cast<int32_t>(call.values[1]));
+            frame.drawnEnds.push_back(static_cast<int32_t>(call.values[2]));
+        }
+    }
+    return frame;
+}
+
 // ---- Tests --------------------------------------------------------------------------------------
 
 class DrawLogoFrameTest : public testing::Test {
@@ -353,6 +404,34 @@ TEST_F(DrawLogoFrameTest, FramesMatchTheCoreStrokesPixelForPixel) {
         DrawLogoFrame(window);
         ++frame;
         EXPECT_EQ(expected.pen, check.pen);
+        EXPECT_GT(expected.litCount, 1000);
+        std::string firstFew;
+        EXPECT_EQ(CountMismatches(ReadWindowPixels(window), expected, firstFew), 0) << firstFew;
+    }
+}
+
+// Strokes that cannot touch the surface are left out of the drawing, and the frame is the same:
+// frames in which many strokes lie beyond an edge (a margin that lets the curve run past the
+// screen, a surface smaller than the figure, the largest drift) against every stroke of the core
+// rasterized and clipped.
+TEST_F(DrawLogoFrameTest, FramesWithStrokesBeyondTheSurfaceMatchPixelForPixel) {
+    const struct {
+        const char* name;
+        SaverSettings settings;
+        int32_t width;
+        int32_t height;
+    } cases[] = {
+        {"margin -300", {4, 50, 150, -300.0f}, windowWidth, windowHeight},
+        {"margin -300 on 320 x 240", {4, 50, 150, -300.0f}, 320, 240},
+        {"xOffset 499", {4, 499, 150, 250.0f}, windowWidth, windowHeight},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetAnimation(c.settings, c.width, c.height);
+        FillWindow(window, marker);
+        const ExpectedFrame expected = PredictNextFrame();
+        DrawLogoFrame(window);
+        EXPECT_GT(expected.offSurfaceStrokes, 100);
         EXPECT_GT(expected.litCount, 1000);
         std::string firstFew;
         EXPECT_EQ(CountMismatches(ReadWindowPixels(window), expected, firstFew), 0) << firstFew;
@@ -389,24 +468,12 @@ TEST_F(DrawLogoFrameTest, SmallAndEmptySurfacesCopyOnlyBlack) {
 // shows a pen deleted too early.)
 TEST_F(DrawLogoFrameTest, MakesTheFrameCallsInOrderAndGivesEveryObjectBack) {
     ResetAnimation(defaults, windowWidth, windowHeight);
-    AnimationState before = animationState;
-    const COLORREF pen = PenColour(StepAnimation(before, saverSettings));
-    StrokeRecorder strokes;
-    TraceCurveRows(before, saverSettings.margin, windowWidth, windowHeight, strokes);
-
-    ASSERT_TRUE(StartRecording());
-    DrawLogoFrame(window);
-    StopRecording();
-
-    std::vector<int32_t> drawnEnds;
+    const RecordedFrame frame = DrawRecordedFrame(window);
+    const COLORREF pen = frame.pen;
+    const std::vector<int32_t>& drawnEnds = frame.drawnEnds;
     std::vector<std::string> sequence;
     for (const Call& call : calls) {
-        if (call.name == "MoveToEx" || call.name == "LineTo") {
-            drawnEnds.push_back(static_cast<int32_t>(call.values[1]));
-            drawnEnds.push_back(static_cast<int32_t>(call.values[2]));
-        } else {
-            sequence.push_back(Describe(call));
-        }
+        if (call.name != "MoveToEx" && call.name != "LineTo") sequence.push_back(Describe(call));
     }
     ASSERT_GE(calls.size(), 8u);
     const uintptr_t windowDc = calls[0].values.back();
@@ -439,7 +506,7 @@ TEST_F(DrawLogoFrameTest, MakesTheFrameCallsInOrderAndGivesEveryObjectBack) {
     std::vector<std::string> expectedSequence;
     for (const Call& call : expectedCalls) expectedSequence.push_back(Describe(call));
     EXPECT_EQ(sequence, expectedSequence);
-    EXPECT_EQ(drawnEnds, strokes.ends);
+    EXPECT_EQ(drawnEnds, frame.coreEnds);  // this frame lies wholly on the surface
 
     // Every MoveToEx/LineTo pair draws one stroke into the memory device context, with no old
     // position asked for; the strokes come after the pen is selected and before the copy.
@@ -452,6 +519,30 @@ TEST_F(DrawLogoFrameTest, MakesTheFrameCallsInOrderAndGivesEveryObjectBack) {
         if (calls[i].name == "MoveToEx") {
             EXPECT_EQ(calls[i].values[3], 0u);
         }
+    }
+}
+
+// A stroke wholly beyond an edge of the surface never reaches GDI: what is drawn is a part of the
+// core's strokes, in their order, each at least partly over the surface. With an xOffset of 499
+// half of the first frame's strokes lie beyond the screen. (That nothing visible is left out, the
+// pixel comparisons show.)
+TEST_F(DrawLogoFrameTest, StrokesBeyondTheSurfaceNeverReachGdi) {
+    const SaverSettings farDrift = {4, 499, 150, 250.0f};
+    ResetAnimation(farDrift, windowWidth, windowHeight);
+    const RecordedFrame frame = DrawRecordedFrame(window);
+    const std::vector<int32_t>& drawn = frame.drawnEnds;
+    const std::vector<int32_t>& core = frame.coreEnds;
+    ASSERT_EQ(drawn.size() % 4, 0u);
+    EXPECT_GT(drawn.size(), 0u);
+    EXPECT_LT(drawn.size() * 2, core.size() + 4);
+    size_t next = 0;
+    for (size_t i = 0; i < drawn.size(); i += 4) {
+        OffSurfaceCounter counter(windowWidth, windowHeight);
+        counter.Stroke(drawn[i], drawn[i + 1], drawn[i + 2], drawn[i + 3]);
+        EXPECT_EQ(counter.offSurface, 0) << "stroke " << i / 4 << " lies beyond the surface";
+        while (next < core.size() && !std::equal(&drawn[i], &drawn[i + 4], &core[next])) next += 4;
+        ASSERT_LT(next, core.size()) << "stroke " << i / 4 << " is not the core's, or out of order";
+        next += 4;
     }
 }
 

@@ -321,7 +321,9 @@ TEST_F(ResourcesTest, VersionInformationNamesTheProduct) {
     EXPECT_TRUE(holds(u"1.0.0.0"));
 }
 
-TEST_F(ResourcesTest, ManifestDeclaresDpiAwarenessAndSupportedSystems) {
+// The manifest asks for no execution level: a program that declares one gets no UAC file
+// virtualisation, and a standard user's save of the settings file would be lost.
+TEST_F(ResourcesTest, ManifestDeclaresDpiAwarenessAndSupportedSystemsButNoExecutionLevel) {
     const HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), RT_MANIFEST);
     ASSERT_NE(found, nullptr);
     const auto* data = static_cast<const char*>(LockResource(LoadResource(module, found)));
@@ -330,6 +332,9 @@ TEST_F(ResourcesTest, ManifestDeclaresDpiAwarenessAndSupportedSystems) {
     EXPECT_NE(manifest.find(">true</dpiAware>"), std::string::npos);
     EXPECT_NE(manifest.find("PerMonitorV2"), std::string::npos);
     EXPECT_NE(manifest.find("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"), std::string::npos);  // 10
+    EXPECT_EQ(manifest.find("requestedExecutionLevel"), std::string::npos);
+    EXPECT_EQ(manifest.find("requestedPrivileges"), std::string::npos);
+    EXPECT_EQ(manifest.find("trustInfo"), std::string::npos);
 
     // This test executable carries the same manifest, and the loader has applied it.
     EXPECT_TRUE(IsProcessDPIAware());
