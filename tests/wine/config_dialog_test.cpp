@@ -22,7 +22,9 @@ constexpr std::array<int, 4> fieldIds = {IDC_SPEED_EDIT, IDC_XOFFSET_EDIT, IDC_Y
 // Results the driver forces when the dialog misbehaves, so that a fault fails instead of hanging.
 constexpr INT_PTR neverShown = 901;
 constexpr INT_PTR stayedOpen = 902;
-constexpr DWORD patienceMs = 10000;
+// A bound, not an expectation: the first dialog of a fresh prefix, on a machine that also starts
+// other prefixes' desktops under CPU emulation, can take well over ten seconds to appear.
+constexpr DWORD patienceMs = 60000;
 
 struct DialogOutcome {
     INT_PTR result = 0;
