@@ -226,16 +226,22 @@ int main(int argc, char** argv) {
                     static_cast<unsigned>(std::atoi(argv[4])));
     }
     const Window window = ParseWindow(display, argv[2]);
-    if (std::strcmp(argv[1], "close") == 0) return Close(display, window);
-    if (std::strcmp(argv[1], "fps") == 0 && argc == 4) return Fps(display, window, std::atof(argv[3]));
-    if (std::strcmp(argv[1], "frames") != 0 || argc < 5) return 2;
-    HackOptions options;
-    std::string error;
-    std::vector<const char*> settings = {"corvantis"};
-    for (int i = 5; i < argc; ++i) settings.push_back(argv[i]);
-    if (!ParseHackOptions(static_cast<int>(settings.size()), settings.data(), options, error)) {
-        std::fprintf(stderr, "screen_probe: %s\n", error.c_str());
-        return 2;
+    int status = 2;
+    if (std::strcmp(argv[1], "close") == 0) {
+        status = Close(display, window);
+    } else if (std::strcmp(argv[1], "fps") == 0 && argc == 4) {
+        status = Fps(display, window, std::atof(argv[3]));
+    } else if (std::strcmp(argv[1], "frames") == 0 && argc >= 5) {
+        HackOptions options;
+        std::string error;
+        std::vector<const char*> settings = {"corvantis"};
+        for (int i = 5; i < argc; ++i) settings.push_back(argv[i]);
+        if (ParseHackOptions(static_cast<int>(settings.size()), settings.data(), options, error)) {
+            status = Frames(display, window, std::atoi(argv[3]), std::atof(argv[4]), options.settings);
+        } else {
+            std::fprintf(stderr, "screen_probe: %s\n", error.c_str());
+        }
     }
-    return Frames(display, window, std::atoi(argv[3]), std::atof(argv[4]), options.settings);
+    XCloseDisplay(display);
+    return status;
 }
