@@ -1,5 +1,7 @@
 #include "x11/hack_options.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #include "settings/settings_text.h"
@@ -21,57 +23,18 @@ const char hackUsage[] =
 
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+// The settings file's white space.
+constexpr char blanks[] = " \t\n\v\f\r";
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-const char* SkipBlanks(const char* p) {
-    while (IsBlank(*p)) ++p;
-    return p;
-}
-
-// Digits from p on, accumulated up to a cap (values past it stay above it). Returns the end.
-const char* TakeDigits(const char* p, int64_t& value) {
-    value = 0;
-    for (; IsDigit(*p); ++p) {
-        if (value <= INT64_MAX / 100) value = value * 10 + (*p - '0');
-    }
-    return p;
-}
-
-// The whole text is one number of the settings file's integer form, with blanks around it.
-bool IsWholeInteger(const char* text, int64_t& value) {
-    const char* p = SkipBlanks(text);
-    const bool negative = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
-    if (!IsDigit(*p)) return false;
-    p = SkipBlanks(TakeDigits(p, value));
-    if (negative) value = -value;
-    return *p == '\0';
-}
-
-// The whole text is one number of the settings file's decimal form, with blanks around it.
-bool IsWholeReal(const char* text) {
-    const char* p = SkipBlanks(text);
-    if (*p == '+' || *p == '-') ++p;
-    bool digits = false;
-    while (IsDigit(*p)) ++p, digits = true;
-    if (*p == '.') {
-        ++p;
-        while (IsDigit(*p)) ++p, digits = true;
-    }
-    if (!digits) return false;
-    if (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D') {
-        ++p;
-        if (*p == '+' || *p == '-') ++p;
-        if (!IsDigit(*p)) return false;
-        while (IsDigit(*p)) ++p;
-    }
-    return *SkipBlanks(p) == '\0';
+// The text is wholly a number: after the `length` characters that a rule read, only white space.
+bool IsWholly(const char* text, std::size_t length) {
+    if (length == 0) return false;
+    const char* rest = text + length;
+    return rest[std::strspn(rest, blanks)] == '\0';
 }
 
 std::string Quoted(const char* text) {
@@ -81,11 +44,12 @@ std::string Quoted(const char* text) {
 // One option's value as a whole number in [low, high].
 bool TakeCount(const char* name, const char* text, int64_t low, int64_t high, int32_t& out,
                std::string& error) {
-    int64_t value = 0;
-    if (!IsWholeInteger(text, value)) {
+    if (!IsWholly(text, SettingIntegerLength(text))) {
         error = std::string("corvantis: ") + name + " needs a whole number, not " + Quoted(text);
         return false;
     }
+    // The same digits read without wrapping; a value beyond 64 bits comes back as the largest.
+    const long long value = std::strtoll(text, nullptr, 10);
     if (value < low || value > high) {
         error = std::string("corvantis: ") + name + " must lie between " + std::to_string(low) +
                 " and " + std::to_string(high) + ", not " + Quoted(text);
@@ -104,7 +68,7 @@ bool TakeSettingInteger(const char* name, const char* text, int32_t& out, std::s
 }
 
 bool TakeSettingReal(const char* name, const char* text, float& out, std::string& error) {
-    if (!IsWholeReal(text)) {
+    if (!IsWholly(text, SettingRealLength(text))) {
         error = std::string("corvantis: ") + name + " needs a number, not " + Quoted(text);
         return false;
     }
@@ -113,14 +77,13 @@ bool TakeSettingReal(const char* name, const char* text, float& out, std::string
 }
 
 bool TakeSize(const char* text, HackOptions& options, std::string& error) {
-    const char* p = text;
-    int64_t width = 0;
-    int64_t height = 0;
-    bool valid = IsDigit(*p);
-    p = TakeDigits(p, width);
-    valid = valid && (*p == 'x' || *p == 'X') && IsDigit(p[1]);
-    if (valid) p = TakeDigits(p + 1, height);
-    if (!valid || *p != '\0') {
+    char* separator = nullptr;
+    const long long width = std::strtoll(text, &separator, 10);
+    char* end = separator;
+    long long height = 0;
+    bool valid = IsDigit(text[0]) && (*separator == 'x' || *separator == 'X') && IsDigit(separator[1]);
+    if (valid) height = std::strtoll(separator + 1, &end, 10);
+    if (!valid || *end != '\0') {
         error = "corvantis: --size needs WIDTHxHEIGHT, not " + Quoted(text);
         return false;
     }
@@ -149,26 +112,15 @@ bool IsDrawableSize(int64_t width, int64_t height) {
 }
 
 bool ParseWindowId(const char* text, uint32_t& id) {
-    const char* p = SkipBlanks(text);
-    uint64_t value = 0;
+    const char* p = text + std::strspn(text, blanks);
     const bool hexadecimal = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
-    if (hexadecimal) p += 2;
-    const char* digits = p;
-    for (;; ++p) {
-        int digit;
-        if (IsDigit(*p)) {
-            digit = *p - '0';
-        } else if (hexadecimal && *p >= 'a' && *p <= 'f') {
-            digit = *p - 'a' + 10;
-        } else if (hexadecimal && *p >= 'A' && *p <= 'F') {
-            digit = *p - 'A' + 10;
-        } else {
-            break;
-        }
-        value = value * (hexadecimal ? 16 : 10) + static_cast<uint64_t>(digit);
-        if (value > UINT32_MAX) return false;
+    const char* digits = hexadecimal ? p + 2 : p;
+    if (!(hexadecimal ? std::isxdigit(static_cast<unsigned char>(*digits)) != 0 : IsDigit(*digits))) {
+        return false;
     }
-    if (p == digits || *SkipBlanks(p) != '\0' || value == 0) return false;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(digits, &end, hexadecimal ? 16 : 10);
+    if (end[std::strspn(end, blanks)] != '\0' || value == 0 || value > UINT32_MAX) return false;
     id = static_cast<uint32_t>(value);
     return true;
 }
