@@ -22,6 +22,11 @@ PixelBox UniteBoxes(const PixelBox& a, const PixelBox& b) {
 // R(n) <= hi, which is possible because R is monotone.
 PixelBox RasterizeStroke(const PixelSurface& surface, int32_t x0, int32_t y0, int32_t x1,
                          int32_t y1, uint32_t colour) {
+    // A line whose ends both lie beyond one edge lights nothing: most far-off strokes end here.
+    if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= surface.width && x1 >= surface.width) ||
+        (y0 >= surface.height && y1 >= surface.height)) {
+        return emptyBox;
+    }
     const int64_t dx = int64_t{x1} - x0;
     const int64_t dy = int64_t{y1} - y0;
     const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
