@@ -18,7 +18,7 @@ std::string WindowText(uint32_t id) {
     return text;
 }
 
-bool CreateOwnWindow(DrawTarget& target) {
+void CreateOwnWindow(DrawTarget& target) {
     Display* display = target.display;
     const int screen = DefaultScreen(display);
     target.window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, ownWidth,
@@ -32,7 +32,6 @@ bool CreateOwnWindow(DrawTarget& target) {
     XSelectInput(display, target.window, KeyPressMask | StructureNotifyMask | ExposureMask);
     XMapWindow(display, target.window);
     target.ownWindow = true;
-    return true;
 }
 
 }  // namespace

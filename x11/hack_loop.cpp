@@ -92,7 +92,8 @@ void DrawFrame(const DrawTarget& target, HackState& state, const HackOptions& op
     state.putWhole = false;
     PutFrameBox(target, state.image, changed);
     if (options.showFps) {
-        CountFrame(state.fps, Now(), Now() - start);
+        const double end = Now();
+        CountFrame(state.fps, end, end - start);
         DrawFpsText(target, state);
     }
 }
