@@ -30,7 +30,7 @@ own_window() {
   "$hack" -delay 20000 "$@" &
   pid=$!
   started $pid
-  window=$(xdotool search --sync --name '^Corvantis$' | head -n 1)
+  window=$(timeout 30 xdotool search --sync --name '^Corvantis$' | head -n 1)
   [ -n "$window" ] || fail "no window of its own appeared"
 }
 
@@ -55,7 +55,8 @@ ok "-fps shows its figures; Escape and the window manager's close end it"
 "$probe" host corvantis-host 400 300 &
 host=$!
 started $host
-window=$(xdotool search --sync --name '^corvantis-host$' | head -n 1)
+window=$(timeout 30 xdotool search --sync --name '^corvantis-host$' | head -n 1)
+[ -n "$window" ] || fail "the host window did not appear"
 "$hack" -window-id "$window" "${settings[@]}" &
 pid=$!
 started $pid
