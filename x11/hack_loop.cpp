@@ -166,9 +166,8 @@ int RunHack(const HackOptions& options, DrawTarget& target) {
         }
         WaitForServer(target.display, next);
     }
-    if (xErrors.count == errorsBefore) {
-        DestroyFrameImage(target, state.image);
-        StopFpsText(target, state);
-    }
+    // Also after the window went away: the image, the shared memory and the GCs do not depend on it.
+    DestroyFrameImage(target, state.image);
+    StopFpsText(target, state);
     return status;
 }
