@@ -14,6 +14,7 @@
 #include "logo/win32/draw_logo_frame.h"
 #include "settings/saver_settings.h"
 #include "settings/win32/settings_file.h"
+#include "tests/wine/support/top_down_dib.h"
 
 namespace {
 
@@ -35,13 +36,7 @@ void PumpMessages() {
 
 // The window's pixels as RGB bytes, row by row from the top.
 std::vector<unsigned char> ReadWindowPixels(HWND window, int width, int height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDownDibInfo(width, height);
     void* bits = nullptr;
     HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HDC windowDc = GetDC(window);

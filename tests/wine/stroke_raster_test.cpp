@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "logo/stroke_raster.h"
+#include "tests/wine/support/top_down_dib.h"
 
 namespace {
 
@@ -26,13 +27,7 @@ struct GdiCanvas {
 
 GdiCanvas CreateCanvas() {
     GdiCanvas canvas;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDownDibInfo(width, height);
     void* bits = nullptr;
     canvas.dc = CreateCompatibleDC(nullptr);
     canvas.bitmap = CreateDIBSection(canvas.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
