@@ -7,7 +7,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 packages=(cmake ninja-build g++ g++-mingw-w64-i686 googletest libgtest-dev libbenchmark-dev
-          clang libclang-rt-14-dev python3 wine wine32:i386 wine64 xvfb xdotool imagemagick x11-utils)
+          clang libclang-rt-14-dev python3 wine wine32:i386 wine64 xvfb xdotool imagemagick x11-utils
+          libx11-dev libxext-dev libpng-dev xscreensaver)
 
 sudo_() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
