@@ -42,7 +42,8 @@ PixelBox DrawNextRasterFrame(RasterFrame& frame, AnimationState& state,
 
     const uint32_t pen = RasterColour(PenColour(StepAnimation(state, settings)));
     RasterSink sink(frame, pen);
-    TraceCurveRows(state, settings.margin, frame.surface.width, frame.surface.height, sink);
+    TraceCurveRows(state, settings.margin, frame.surface.width, frame.surface.height, sink,
+                   StrokeSelection::mayTouchSurface);
     AdvanceAngle(state);
     frame.lit = sink.lit;
     return UniteBoxes(erased, sink.lit);
