@@ -49,41 +49,90 @@ int32_t ParseSettingInteger(const char* text) {
     return static_cast<int32_t>(value);
 }
 
-double ParseSettingReal(const char* text) {
-    const char* p = SkipBlanks(text);
-    const bool negative = TakeSign(p);
+namespace {
 
-    const char* integerDigits = p;
+// A number as the decimal rule reads it: sign, digits around the point, explicit exponent, and the
+// end of what it took (the text itself when it holds no number).
+struct RealText {
+    bool negative = false;
+    const char* integerDigits = nullptr;
+    std::int64_t integerCount = 0;
+    const char* fractionDigits = nullptr;
+    std::int64_t fractionCount = 0;
+    std::int64_t exponent = 0;
+    const char* end = nullptr;
+};
+
+RealText ScanRealText(const char* text) {
+    RealText real;
+    real.end = text;
+    const char* p = SkipBlanks(text);
+    real.negative = TakeSign(p);
+
+    real.integerDigits = p;
     while (IsDigit(*p)) {
         ++p;
     }
-    const std::int64_t integerCount = p - integerDigits;
-    const char* fractionDigits = p;
-    std::int64_t fractionCount = 0;
-    if (*p == '.' && (integerCount > 0 || IsDigit(p[1]))) {
-        fractionDigits = ++p;
+    real.integerCount = p - real.integerDigits;
+    real.fractionDigits = p;
+    if (*p == '.' && (real.integerCount > 0 || IsDigit(p[1]))) {
+        real.fractionDigits = ++p;
         while (IsDigit(*p)) {
             ++p;
         }
-        fractionCount = p - fractionDigits;
+        real.fractionCount = p - real.fractionDigits;
     }
-    if (integerCount + fractionCount == 0) {
-        return 0.0;
+    if (real.integerCount + real.fractionCount == 0) {
+        return real;
     }
+    real.end = p;
 
-    std::int64_t exponent = 0;
+    // An exponent letter counts only with at least one digit after it (and its sign).
     if (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D') {
         const char* q = p + 1;
         const bool exponentNegative = TakeSign(q);
-        for (; IsDigit(*q); ++q) {
-            if (exponent < exponentCap) {
-                exponent = exponent * 10 + (*q - '0');
+        if (IsDigit(*q)) {
+            for (; IsDigit(*q); ++q) {
+                if (real.exponent < exponentCap) {
+                    real.exponent = real.exponent * 10 + (*q - '0');
+                }
             }
-        }
-        if (exponentNegative) {
-            exponent = -exponent;
+            if (exponentNegative) {
+                real.exponent = -real.exponent;
+            }
+            real.end = q;
         }
     }
+    return real;
+}
+
+}  // namespace
+
+std::size_t SettingIntegerLength(const char* text) {
+    const char* p = SkipBlanks(text);
+    TakeSign(p);
+    const char* digits = p;
+    while (IsDigit(*p)) {
+        ++p;
+    }
+    return p == digits ? 0 : static_cast<std::size_t>(p - text);
+}
+
+std::size_t SettingRealLength(const char* text) {
+    return static_cast<std::size_t>(ScanRealText(text).end - text);
+}
+
+double ParseSettingReal(const char* text) {
+    const RealText real = ScanRealText(text);
+    if (real.end == text) {
+        return 0.0;
+    }
+    const bool negative = real.negative;
+    const char* integerDigits = real.integerDigits;
+    const std::int64_t integerCount = real.integerCount;
+    const char* fractionDigits = real.fractionDigits;
+    const std::int64_t fractionCount = real.fractionCount;
+    const std::int64_t exponent = real.exponent;
 
     // The mantissa digits, the point left out, indexed from 0 to total - 1.
     const std::int64_t total = integerCount + fractionCount;

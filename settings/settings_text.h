@@ -18,6 +18,12 @@ int32_t ParseSettingInteger(const char* text);
 // does not depend on the C locale.
 double ParseSettingReal(const char* text);
 
+// How many characters of the text (leading white space included) the integer rule and the
+// floating-point rule read as a number; 0 when the text holds none. A text is wholly a number when
+// only white space follows.
+std::size_t SettingIntegerLength(const char* text);
+std::size_t SettingRealLength(const char* text);
+
 // Narrows a double to the nearest single-precision value; a value beyond the single-precision range
 // becomes infinity of the same sign (never an out-of-range conversion).
 float NarrowToSingle(double value);

@@ -149,3 +149,25 @@ TEST(SettingsText, EightDigitValueReadsBackAsItsFirstFourDigits) {
 }
 
 }  // namespace
+
+namespace {
+
+// How much of a text each rule reads: what a caller needs to tell a whole number from a text that
+// only starts with one.
+TEST(SettingsText, LengthOfTheNumberEachRuleReads) {
+    const struct {
+        const char* text;
+        size_t integer;
+        size_t real;
+    } cases[] = {
+        {"42", 2, 2},    {" -7 ", 3, 3},  {"7abc", 1, 1}, {"1.5", 1, 3}, {".5", 0, 2},
+        {"250.", 3, 4},  {"2e2", 1, 3},   {"1d-2x", 1, 4}, {"1e", 1, 1},  {"1e+", 1, 1},
+        {"", 0, 0},      {"-", 0, 0},     {".", 0, 0},    {"e5", 0, 0},  {"abc", 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SettingIntegerLength(c.text), c.integer) << c.text;
+        EXPECT_EQ(SettingRealLength(c.text), c.real) << c.text;
+    }
+}
+
+}  // namespace

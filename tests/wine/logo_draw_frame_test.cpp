@@ -14,6 +14,7 @@
 
 #include "logo/animation_state.h"
 #include "logo/curve_rows.h"
+#include "logo/stroke_raster.h"
 #include "logo/surface_size.h"
 #include "logo/win32/draw_logo_frame.h"
 #include "settings/saver_settings.h"
@@ -100,46 +101,16 @@ void ResetAnimation(const SaverSettings& settings, int32_t width, int32_t height
 
 // ---- The frame the core describes, rasterized --------------------------------------------------
 
-int64_t FloorDivide(int64_t numerator, int64_t denominator) {
-    const int64_t quotient = numerator / denominator;
-    return (numerator % denominator != 0 && (numerator < 0) != (denominator < 0)) ? quotient - 1
-                                                                                   : quotient;
-}
-
-// The pixels of a one-pixel solid line as Wine's GDI lights them: one pixel per step along the
-// major axis, the end point left out; the minor coordinate is the exact line's value rounded to the
-// nearest pixel, and a tie goes to the upper (or, for a steep line, the left) pixel whichever way
-// the line runs.
-template <typename Plot>
-void RasterizeLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, Plot plot) {
-    const int64_t dx = x1 - x0;
-    const int64_t dy = y1 - y0;
-    const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
-    const int64_t major = xMajor ? dx : dy;
-    const int64_t minor = xMajor ? dy : dx;
-    const int64_t steps = major < 0 ? -major : major;
-    const int64_t direction = major < 0 ? -1 : 1;
-    for (int64_t n = 0; n < steps; ++n) {
-        // The exact minor offset is n * minor / steps; rounded half down it is
-        // ceil((2 n minor - steps) / (2 steps)).
-        const int64_t offset = -FloorDivide(-(2 * n * minor - steps), 2 * steps);
-        if (xMajor) {
-            plot(x0 + n * direction, y0 + offset);
-        } else {
-            plot(x0 + offset, y0 + n * direction);
-        }
-    }
-}
-
+// Every stroke rasterized as GDI's MoveToEx and LineTo light it (the core's rasterizer, which the
+// stroke raster test holds against Wine's GDI line by line), clipped to the surface.
 struct PixelSink : StrokeSink {
     int32_t width;
     int32_t height;
-    std::vector<uint8_t> lit;
+    std::vector<uint32_t> lit;  // 1 where a stroke lights the pixel
     PixelSink(int32_t w, int32_t h) : width(w), height(h), lit(static_cast<size_t>(w) * h, 0) {}
     void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override {
-        RasterizeLine(x0, y0, x1, y1, [this](int64_t x, int64_t y) {
-            if (x >= 0 && x < width && y >= 0 && y < height) lit[y * width + x] = 1;
-        });
+        const PixelSurface surface = {lit.data(), width, height, width};
+        RasterizeStroke(surface, x0, y0, x1, y1, 1u);
     }
 };
 

@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "logo/animation_state.h"
+#include "logo/stroke_raster.h"
+#include "settings/saver_settings.h"
+
+// The two ends of one stroke, as handed to a drawing operation.
+struct StrokeEnds {
+    int32_t x0;
+    int32_t y0;
+    int32_t x1;
+    int32_t y1;
+};
+
+// Frames of the animation drawn into a pixel surface that the caller owns, one pixel as
+// 0x00RRGGBB, black 0: what the Windows build's memory bitmap holds after each frame. The strokes
+// lit now are remembered, so that the next frame first draws them again in black instead of
+// filling the whole surface.
+struct RasterFrame {
+    PixelSurface surface = {nullptr, 0, 0, 0};
+    std::vector<StrokeEnds> strokes;  // the strokes that lit pixels of the surface now
+    PixelBox lit = emptyBox;          // the box of those pixels
+};
+
+// Starts drawing into a (new) surface: fills it black and forgets the strokes of the old one.
+void AttachRasterSurface(RasterFrame& frame, const PixelSurface& surface);
+
+// Draws the next frame as the Windows build does: steps the animation, draws every stroke of the
+// frame in the pen's colour on black, and advances the angle. Returns the box of the pixels that
+// changed: those of the previous frame and those of this one.
+PixelBox DrawNextRasterFrame(RasterFrame& frame, AnimationState& state,
+                             const SaverSettings& settings);
+
+// A COLORREF value (red in the low byte) as a 0x00RRGGBB pixel.
+uint32_t RasterColour(uint32_t colorref);

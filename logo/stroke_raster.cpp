@@ -1,0 +1,119 @@
+#include "logo/stroke_raster.h"
+
+#include <algorithm>
+
+#include "logo/wide_arithmetic.h"
+
+bool IsEmptyBox(const PixelBox& box) {
+    return box.right <= box.left || box.bottom <= box.top;
+}
+
+PixelBox UniteBoxes(const PixelBox& a, const PixelBox& b) {
+    if (IsEmptyBox(a)) return b;
+    if (IsEmptyBox(b)) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+// Step n of a line (0 <= n < steps) lights the pixel at major coordinate a0 + direction * n and
+// minor coordinate b0 + R(n), where R(n) = floor((2 n minor + steps - 1) / (2 steps)) is
+// n * minor / steps rounded half down. The steps that land on the surface form one range of n,
+// found from the major axis directly and from the minor axis by solving R(n) >= lo and
+// R(n) <= hi, which is possible because R is monotone.
+PixelBox RasterizeStroke(const PixelSurface& surface, int32_t x0, int32_t y0, int32_t x1,
+                         int32_t y1, uint32_t colour) {
+    // A line whose ends both lie beyond one edge lights nothing: most far-off strokes end here.
+    if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= surface.width && x1 >= surface.width) ||
+        (y0 >= surface.height && y1 >= surface.height)) {
+        return emptyBox;
+    }
+    const int64_t dx = int64_t{x1} - x0;
+    const int64_t dy = int64_t{y1} - y0;
+    const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    const int64_t major = xMajor ? dx : dy;
+    const int64_t minor = xMajor ? dy : dx;
+    const int64_t steps = major < 0 ? -major : major;
+    if (steps == 0 || surface.width <= 0 || surface.height <= 0) return emptyBox;
+    const int64_t direction = major < 0 ? -1 : 1;
+    const int64_t a0 = xMajor ? x0 : y0;
+    const int64_t b0 = xMajor ? y0 : x0;
+    const int64_t majorLimit = xMajor ? surface.width : surface.height;
+    const int64_t minorLimit = xMajor ? surface.height : surface.width;
+
+    int64_t first = 0;
+    int64_t last = steps - 1;
+    if (direction > 0) {
+        first = std::max(first, -a0);
+        last = std::min(last, majorLimit - 1 - a0);
+    } else {
+        first = std::max(first, a0 - (majorLimit - 1));
+        last = std::min(last, a0);
+    }
+    if (first > last) return emptyBox;
+
+    if (minor == 0) {
+        if (b0 < 0 || b0 >= minorLimit) return emptyBox;
+    } else {
+        // |R(n)| <= steps, so bounds beyond that are clamped to a value that decides the same.
+        const int64_t lo = std::clamp(-b0, -steps - 1, steps + 1);
+        const int64_t hiPlusOne = std::clamp(minorLimit - b0, -steps - 1, steps + 1);
+        const int64_t twiceMinor = 2 * (minor < 0 ? -minor : minor);
+        // R(n) >= lo and R(n) <= hi turned into bounds on n; which is the lower one depends on
+        // the sign of the slope.
+        const int64_t fromLo = FloorMulAddDiv(steps, -2 * lo, steps - 1, twiceMinor);
+        const int64_t fromHi = FloorMulAddDiv(steps, 2 * hiPlusOne, -steps, twiceMinor);
+        if (minor > 0) {
+            first = std::max(first, -fromLo);
+            last = std::min(last, fromHi);
+        } else {
+            first = std::max(first, -fromHi);
+            last = std::min(last, fromLo);
+        }
+        if (first > last) return emptyBox;
+    }
+
+    // The first pixel exactly; then the minor coordinate follows with a remainder kept in
+    // [0, 2 steps). The remainder is formed in wrapping arithmetic: its true value is small.
+    const int64_t twiceSteps = 2 * steps;
+    const int64_t rowOffset = FloorMulAddDiv(2 * first, minor, steps - 1, twiceSteps);
+    int64_t remainder = static_cast<int64_t>(
+        static_cast<uint64_t>(2 * first) * static_cast<uint64_t>(minor) +
+        static_cast<uint64_t>(steps - 1) -
+        static_cast<uint64_t>(twiceSteps) * static_cast<uint64_t>(rowOffset));
+    const int64_t a = a0 + direction * first;
+    const int64_t b = b0 + rowOffset;
+
+    const int64_t stride = surface.stride;
+    const int64_t majorStep = xMajor ? direction : direction * stride;
+    const int64_t minorStep = xMajor ? stride : 1;
+    const int64_t twiceSlope = 2 * minor;
+    uint32_t* pixel = surface.pixels + (xMajor ? b * stride + a : a * stride + b);
+    int64_t minorMoves = 0;
+    for (int64_t n = first;; ++n) {
+        *pixel = colour;
+        if (n == last) break;
+        pixel += majorStep;
+        remainder += twiceSlope;
+        if (remainder >= twiceSteps) {
+            remainder -= twiceSteps;
+            pixel += minorStep;
+            ++minorMoves;
+        } else if (remainder < 0) {
+            remainder += twiceSteps;
+            pixel -= minorStep;
+            --minorMoves;
+        }
+    }
+    const int64_t aLast = a0 + direction * last;
+    const int64_t bLast = b + minorMoves;
+    const int64_t majorLow = std::min(a, aLast);
+    const int64_t majorHigh = std::max(a, aLast) + 1;
+    const int64_t minorLow = std::min(b, bLast);
+    const int64_t minorHigh = std::max(b, bLast) + 1;
+    if (xMajor) {
+        return {static_cast<int32_t>(majorLow), static_cast<int32_t>(minorLow),
+                static_cast<int32_t>(majorHigh), static_cast<int32_t>(minorHigh)};
+    }
+    return {static_cast<int32_t>(minorLow), static_cast<int32_t>(majorLow),
+            static_cast<int32_t>(minorHigh), static_cast<int32_t>(majorHigh)};
+}

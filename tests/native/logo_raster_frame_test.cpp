@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "logo/raster_frame.h"
+
+namespace {
+
+constexpr SaverSettings defaults = {4, 50, 150, 250.0f};
+
+struct Buffer {
+    int32_t width;
+    int32_t height;
+    std::vector<uint32_t> pixels;
+    Buffer(int32_t w, int32_t h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, 0xABu) {}
+    PixelSurface Surface() { return {pixels.data(), width, height, width}; }
+};
+
+AnimationState FreshState(const SaverSettings& settings) {
+    AnimationState state;
+    state.angleStep = AngleStepForSpeed(settings.speed);
+    return state;
+}
+
+// Frame `frame` of a fresh animation, drawn on a fresh black surface.
+std::vector<uint32_t> FrameFromScratch(int32_t frame, int32_t width, int32_t height,
+                                       const SaverSettings& settings) {
+    AnimationState state = FreshState(settings);
+    for (int32_t i = 0; i < frame; ++i) {
+        StepAnimation(state, settings);
+        AdvanceAngle(state);
+    }
+    Buffer buffer(width, height);
+    RasterFrame raster;
+    AttachRasterSurface(raster, buffer.Surface());
+    DrawNextRasterFrame(raster, state, settings);
+    return buffer.pixels;
+}
+
+// Each frame replaces the one before exactly: the old strokes are drawn away in black, and the box
+// returned holds every pixel that changed.
+TEST(RasterFrame, EachFrameIsTheFrameAloneOnBlack) {
+    const SaverSettings settings[] = {defaults, {9, 0, 150, 60.0f}, {-3, 150, 150, 2e2f}};
+    for (const SaverSettings& setting : settings) {
+        SCOPED_TRACE(setting.speed);
+        Buffer buffer(321, 243);
+        RasterFrame raster;
+        AttachRasterSurface(raster, buffer.Surface());
+        AnimationState state = FreshState(setting);
+        const std::set<int32_t> checked = {0, 1, 99, 150, 255, 399};
+        for (int32_t frame = 0; frame < 400; ++frame) {
+            const std::vector<uint32_t> before = buffer.pixels;
+            const PixelBox changed = DrawNextRasterFrame(raster, state, setting);
+            for (int32_t y = 0; y < buffer.height; ++y) {
+                for (int32_t x = 0; x < buffer.width; ++x) {
+                    const size_t i = static_cast<size_t>(y) * buffer.width + x;
+                    const bool inside = x >= changed.left && x < changed.right &&
+                                        y >= changed.top && y < changed.bottom;
+                    ASSERT_TRUE(inside || before[i] == buffer.pixels[i])
+                        << "frame " << frame << " changed " << x << "," << y << " outside the box";
+                }
+            }
+            if (checked.count(frame) == 1) {
+                ASSERT_EQ(buffer.pixels, FrameFromScratch(frame, 321, 243, setting))
+                    << "frame " << frame;
+            }
+        }
+    }
+}
+
+// The first frame at 800 x 600 with the defaults: green strokes on black, among them the first
+// row's rung from (347, 251) toward (447, 351); frame 255 is pure red.
+TEST(RasterFrame, DrawsThePenColourOnBlack) {
+    const struct {
+        int32_t frame;
+        uint32_t pen;
+    } frames[] = {{0, 0x00FF00u}, {255, 0xFF0000u}, {256, 0xFE0100u}};
+    for (const auto& expected : frames) {
+        const std::vector<uint32_t> pixels = FrameFromScratch(expected.frame, 800, 600, defaults);
+        int32_t lit = 0;
+        for (uint32_t pixel : pixels) {
+            ASSERT_TRUE(pixel == 0u || pixel == expected.pen) << std::hex << pixel;
+            lit += pixel != 0u;
+        }
+        EXPECT_GT(lit, 1000);
+        if (expected.frame == 0) {
+            EXPECT_EQ(pixels[251 * 800 + 347], expected.pen);
+            EXPECT_EQ(pixels[350 * 800 + 446], expected.pen);
+        }
+    }
+}
+
+// Surfaces on which no stroke lands: a 0 x 0 one, and 333 x 250 with a margin of 250, whose curve
+// starts beyond width - margin. The animation still steps.
+TEST(RasterFrame, SurfacesWithoutStrokesStayBlack) {
+    const struct {
+        int32_t width;
+        int32_t height;
+    } surfaces[] = {{0, 0}, {333, 250}, {1, 1}};
+    for (const auto& surface : surfaces) {
+        Buffer buffer(surface.width, surface.height);
+        RasterFrame raster;
+        AttachRasterSurface(raster, buffer.Surface());
+        AnimationState state = FreshState(defaults);
+        const PixelBox changed = DrawNextRasterFrame(raster, state, defaults);
+        EXPECT_TRUE(IsEmptyBox(changed));
+        EXPECT_EQ(buffer.pixels, std::vector<uint32_t>(buffer.pixels.size(), 0u));
+        EXPECT_EQ(state.colourLevel, 1);
+    }
+}
+
+TEST(RasterFrame, TurnsAColorrefIntoAnRgbPixel) {
+    EXPECT_EQ(RasterColour(0x00000000u), 0x000000u);
+    EXPECT_EQ(RasterColour(0x0000FF00u), 0x00FF00u);
+    EXPECT_EQ(RasterColour(0x000000FFu), 0xFF0000u);
+    EXPECT_EQ(RasterColour(0x00FF0000u), 0x0000FFu);
+    EXPECT_EQ(RasterColour(0x00103050u), 0x503010u);
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "x11/fps_meter.h"
+#include "x11/hack_options.h"
+
+namespace {
+
+bool Parse(std::vector<const char*> arguments, HackOptions& options, std::string& error) {
+    arguments.insert(arguments.begin(), "corvantis");
+    return ParseHackOptions(static_cast<int>(arguments.size()), arguments.data(), options, error);
+}
+
+TEST(HackOptions, DefaultsAreTheWindowsBuilds) {
+    HackOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({}, options, error));
+    EXPECT_EQ(options.settings.speed, 4);
+    EXPECT_EQ(options.settings.xOffset, 50);
+    EXPECT_EQ(options.settings.yOffset, 150);
+    EXPECT_EQ(options.settings.margin, 250.0f);
+    EXPECT_EQ(options.delayMicroseconds, 50000);
+    EXPECT_FALSE(options.root || options.hasWindowId || options.showFps || options.headless);
+}
+
+// The settings take the settings file's text rules: signs, blanks, and for the margin a fraction,
+// an exponent with e or d, and infinity beyond the float range.
+TEST(HackOptions, ReadsEachOption) {
+    HackOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"-root", "--fps", "-delay", "20000", "-speed", "-7", "--x-offset", " +0",
+                       "-y-offset", "999", "-margin", "1d2", "-window-id", "0x2a00007"},
+                      options, error))
+        << error;
+    EXPECT_TRUE(options.root && options.showFps && options.hasWindowId);
+    EXPECT_EQ(options.windowId, 0x2a00007u);
+    EXPECT_EQ(options.delayMicroseconds, 20000);
+    EXPECT_EQ(options.settings.speed, -7);
+    EXPECT_EQ(options.settings.xOffset, 0);
+    EXPECT_EQ(options.settings.yOffset, 999);
+    EXPECT_EQ(options.settings.margin, 100.0f);
+
+    const struct {
+        const char* text;
+        float margin;
+    } margins[] = {{".5", 0.5f}, {"250.", 250.0f}, {"2e2", 200.0f}, {"-1.25E+1", -12.5f},
+                   {"9e99", INFINITY}, {"-9e99", -INFINITY}};
+    for (const auto& margin : margins) {
+        HackOptions withMargin;
+        ASSERT_TRUE(Parse({"-margin", margin.text}, withMargin, error)) << error;
+        EXPECT_EQ(withMargin.settings.margin, margin.margin) << margin.text;
+    }
+
+    HackOptions headless;
+    ASSERT_TRUE(Parse({"--png", "out", "--frames", "12", "--size", "640x480", "--every", "5",
+                       "-speed", "9"},
+                      headless, error))
+        << error;
+    EXPECT_TRUE(headless.headless);
+    EXPECT_EQ(headless.pngDirectory, "out");
+    EXPECT_EQ(headless.frames, 12);
+    EXPECT_EQ(headless.width, 640);
+    EXPECT_EQ(headless.height, 480);
+    EXPECT_EQ(headless.every, 5);
+    EXPECT_EQ(headless.settings.speed, 9);
+}
+
+// Each fault is reported as one line that names the program, never as a crash or a silent 0.
+TEST(HackOptions, RefusesBadInputWithOneLine) {
+    const std::vector<std::vector<const char*>> faults = {
+        {"-bogus"},
+        {"stray"},
+        {"-speed"},
+        {"-speed", "fast"},
+        {"-speed", "7abc"},
+        {"-speed", ""},
+        {"-speed", "-"},
+        {"-x-offset", "2147483648"},
+        {"-y-offset", "1.5"},
+        {"-margin", "abc"},
+        {"-margin", "."},
+        {"-margin", "1e"},
+        {"-margin", "nan"},
+        {"-margin", "inf"},
+        {"-margin", "0x10"},
+        {"-delay", "-1"},
+        {"-delay", "soon"},
+        {"-window-id", "window"},
+        {"-window-id", "0"},
+        {"-window-id", "0x100000000"},
+        {"--png", "out"},
+        {"--png", "out", "--frames", "3"},
+        {"--png", "out", "--size", "10x10"},
+        {"--png", "out", "--frames", "0", "--size", "10x10"},
+        {"--png", "out", "--frames", "3", "--size", "0x10"},
+        {"--png", "out", "--frames", "3", "--size", "10x0"},
+        {"--png", "out", "--frames", "3", "--size", "100000x100000"},
+        {"--png", "out", "--frames", "3", "--size", "16385x1"},
+        {"--png", "out", "--frames", "3", "--size", "9000x9000"},
+        {"--png", "out", "--frames", "3", "--size", "10 x 10"},
+        {"--png", "out", "--frames", "3", "--size", "10x10", "--every", "0"},
+        {"--png", "out", "--frames", "3", "--size", "10x10", "-root"},
+        {"--png", "out", "--frames", "3", "--size", "10x10", "-fps"},
+        {"--png", "", "--frames", "3", "--size", "10x10"},
+        {"--frames", "3"},
+        {"-root", "--size", "10x10"},
+    };
+    for (const auto& fault : faults) {
+        HackOptions options;
+        std::string error;
+        std::string line;
+        for (const char* argument : fault) line += std::string(" [") + argument + "]";
+        EXPECT_FALSE(Parse(fault, options, error)) << line;
+        EXPECT_EQ(error.rfind("corvantis: ", 0), 0u) << line << ": " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << line;
+    }
+}
+
+TEST(HackOptions, ReadsWindowIds) {
+    const struct {
+        const char* text;
+        bool valid;
+        uint32_t id;
+    } ids[] = {{"123", true, 123},          {"0x1c00005", true, 0x1c00005}, {"0XFFFFFFFF", true, 0xFFFFFFFF},
+               {"4294967296", false, 0},    {"0", false, 0},                {"0x", false, 0},
+               {"12z", false, 0},           {"", false, 0},                 {"-5", false, 0}};
+    for (const auto& id : ids) {
+        uint32_t parsed = 0;
+        EXPECT_EQ(ParseWindowId(id.text, parsed), id.valid) << id.text;
+        if (id.valid) {
+            EXPECT_EQ(parsed, id.id) << id.text;
+        }
+    }
+}
+
+TEST(FpsMeter, ShowsTheLastWholeSecond) {
+    FpsMeter meter;
+    CountFrame(meter, 10.0, 0.001);  // the first frame starts the count
+    for (int frame = 1; frame < 20; ++frame) CountFrame(meter, 10.0 + frame * 0.05, 0.002);
+    EXPECT_STREQ(meter.text, "");
+    CountFrame(meter, 11.0, 0.002);
+    EXPECT_STREQ(meter.text, "20.0 fps  2.00 ms/frame");
+    for (int frame = 1; frame <= 10; ++frame) CountFrame(meter, 11.0 + frame * 0.2, 0.004);
+    EXPECT_STREQ(meter.text, "5.0 fps  4.00 ms/frame");
+}
+
+}  // namespace

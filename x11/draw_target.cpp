@@ -1,0 +1,105 @@
+#include "x11/draw_target.h"
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <cstdio>
+
+#include "x11/x_errors.h"
+
+namespace {
+
+constexpr unsigned int ownWidth = 800;
+constexpr unsigned int ownHeight = 600;
+
+std::string WindowText(uint32_t id) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(id));
+    return text;
+}
+
+void CreateOwnWindow(DrawTarget& target) {
+    Display* display = target.display;
+    const int screen = DefaultScreen(display);
+    target.window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, ownWidth,
+                                        ownHeight, 0, BlackPixel(display, screen),
+                                        BlackPixel(display, screen));
+    XStoreName(display, target.window, "Corvantis");
+    XClassHint hint = {const_cast<char*>("corvantis"), const_cast<char*>("Corvantis")};
+    XSetClassHint(display, target.window, &hint);
+    target.deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(display, target.window, &target.deleteWindow, 1);
+    XSelectInput(display, target.window, KeyPressMask | StructureNotifyMask | ExposureMask);
+    XMapWindow(display, target.window);
+    target.ownWindow = true;
+}
+
+}  // namespace
+
+bool OpenDrawTarget(const HackOptions& options, const char* environmentWindow, DrawTarget& target,
+                    std::string& error) {
+    target = DrawTarget{};
+    target.display = XOpenDisplay(nullptr);
+    if (target.display == nullptr) {
+        const char* name = XDisplayName(nullptr);
+        error = name[0] == '\0' ? std::string("corvantis: no display given (DISPLAY is not set)")
+                                 : std::string("corvantis: cannot open the display \"") + name + "\"";
+        return false;
+    }
+    InstallXErrorHandlers();
+    Display* display = target.display;
+
+    uint32_t id = 0;
+    if (options.hasWindowId) {
+        id = options.windowId;
+    } else if (environmentWindow != nullptr && environmentWindow[0] != '\0') {
+        if (!ParseWindowId(environmentWindow, id)) {
+            error = std::string("corvantis: XSCREENSAVER_WINDOW holds no window id: \"") +
+                    environmentWindow + "\"";
+            return false;
+        }
+    } else if (options.root) {
+        id = static_cast<uint32_t>(DefaultRootWindow(display));
+    }
+
+    if (id == 0) {
+        CreateOwnWindow(target);
+    } else {
+        target.window = id;
+    }
+    const int errorsBefore = xErrors.count;
+    XWindowAttributes attributes;
+    const Status found = XGetWindowAttributes(display, target.window, &attributes);
+    XSync(display, False);
+    if (found == 0 || xErrors.count != errorsBefore) {
+        error = "corvantis: " + WindowText(id) + " is not a window";
+        return false;
+    }
+    if (!target.ownWindow) {
+        // Exposures and size changes of a window that another program owns; the root window
+        // takes this selection from any number of clients.
+        XSelectInput(display, target.window, StructureNotifyMask | ExposureMask);
+        XSync(display, False);
+        if (xErrors.count != errorsBefore) {
+            error = "corvantis: cannot watch the window " + WindowText(id);
+            return false;
+        }
+    }
+    target.visual = attributes.visual;
+    target.depth = attributes.depth;
+    target.width = attributes.width;
+    target.height = attributes.height;
+    if (target.visual->c_class != TrueColor && target.visual->c_class != DirectColor) {
+        error = "corvantis: the window " + WindowText(static_cast<uint32_t>(target.window)) +
+                " has no true-colour visual";
+        return false;
+    }
+    return true;
+}
+
+void CloseDrawTarget(DrawTarget& target) {
+    if (target.display == nullptr) return;
+    if (target.ownWindow) XDestroyWindow(target.display, target.window);
+    XCloseDisplay(target.display);
+    target.display = nullptr;
+}

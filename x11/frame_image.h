@@ -1,0 +1,31 @@
+#pragma once
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "logo/stroke_raster.h"
+#include "x11/draw_target.h"
+
+// The image through which frames reach the window: in shared memory where the server has MIT-SHM
+// (and shares this machine's memory), else sent with XPutImage. Frames are drawn straight into the
+// image when its pixels are 32-bit 0x00RRGGBB in this machine's byte order; for any other
+// true-colour layout they are drawn into `converted` and turned into the image's pixels.
+struct FrameImage {
+    XImage* image = nullptr;
+    bool shared = false;
+    XShmSegmentInfo segment = {};
+    std::vector<uint32_t> converted;
+    PixelSurface surface = {nullptr, 0, 0, 0};  // where frames are drawn
+    GC gc = nullptr;
+};
+
+// Makes the image for a width x height window. False when not even a plain image can be made.
+bool CreateFrameImage(const DrawTarget& target, int32_t width, int32_t height, FrameImage& frame);
+
+void DestroyFrameImage(const DrawTarget& target, FrameImage& frame);
+
+// Copies the pixels of `box` to the same place in the window and waits until the server has them,
+// so that the next frame can be drawn into the image.
+void PutFrameBox(const DrawTarget& target, FrameImage& frame, const PixelBox& box);

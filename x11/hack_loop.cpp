@@ -1,0 +1,173 @@
+#include "x11/hack_loop.h"
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <poll.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "logo/raster_frame.h"
+#include "x11/fps_meter.h"
+#include "x11/frame_image.h"
+#include "x11/x_errors.h"
+
+namespace {
+
+// The loop's state between frames.
+struct HackState {
+    AnimationState animation;
+    RasterFrame raster;
+    FrameImage image;
+    bool putWhole = true;   // the next frame goes out whole: new image, or the window was exposed
+    bool closed = false;    // the window went away or the user closed it
+    FpsMeter fps;
+    XFontStruct* font = nullptr;
+    GC textGc = nullptr;
+};
+
+double Now() {
+    timespec time;
+    clock_gettime(CLOCK_MONOTONIC, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
+
+// A new image of the target's size; a window larger than the program draws stays black.
+void FitImage(const DrawTarget& target, HackState& state) {
+    DestroyFrameImage(target, state.image);
+    state.putWhole = true;
+    if (!IsDrawableSize(target.width, target.height) ||
+        !CreateFrameImage(target, target.width, target.height, state.image)) {
+        std::fprintf(stderr, "corvantis: cannot draw on a window of %dx%d; it stays black\n",
+                     target.width, target.height);
+        AttachRasterSurface(state.raster, {nullptr, 0, 0, 0});
+        return;
+    }
+    AttachRasterSurface(state.raster, state.image.surface);
+}
+
+void HandleEvent(DrawTarget& target, HackState& state, XEvent& event) {
+    switch (event.type) {
+    case ConfigureNotify:
+        if (event.xconfigure.window == target.window &&
+            (event.xconfigure.width != target.width || event.xconfigure.height != target.height)) {
+            target.width = event.xconfigure.width;
+            target.height = event.xconfigure.height;
+            FitImage(target, state);
+        }
+        break;
+    case Expose:
+        state.putWhole = true;
+        break;
+    case DestroyNotify:
+        if (event.xdestroywindow.window == target.window) state.closed = true;
+        break;
+    case ClientMessage:
+        if (target.ownWindow && static_cast<Atom>(event.xclient.data.l[0]) == target.deleteWindow)
+            state.closed = true;
+        break;
+    case KeyPress:
+        if (target.ownWindow) {
+            const KeySym key = XLookupKeysym(&event.xkey, 0);
+            if (key == XK_q || key == XK_Q || key == XK_Escape) state.closed = true;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void DrawFpsText(const DrawTarget& target, HackState& state) {
+    if (state.font == nullptr || state.fps.text[0] == '\0') return;
+    int length = 0;
+    while (state.fps.text[length] != '\0') ++length;
+    XDrawImageString(target.display, target.window, state.textGc, 6, 6 + state.font->ascent,
+                     state.fps.text, length);
+}
+
+void DrawFrame(const DrawTarget& target, HackState& state, const HackOptions& options) {
+    const double start = Now();
+    PixelBox changed = DrawNextRasterFrame(state.raster, state.animation, options.settings);
+    if (state.putWhole) changed = {0, 0, state.raster.surface.width, state.raster.surface.height};
+    state.putWhole = false;
+    PutFrameBox(target, state.image, changed);
+    if (options.showFps) {
+        const double end = Now();
+        CountFrame(state.fps, end, end - start);
+        DrawFpsText(target, state);
+    }
+}
+
+void StartFpsText(const DrawTarget& target, HackState& state) {
+    state.font = XLoadQueryFont(target.display, "fixed");
+    if (state.font == nullptr) return;
+    XGCValues values;
+    values.foreground = target.visual->red_mask | target.visual->green_mask | target.visual->blue_mask;
+    values.background = 0;
+    values.font = state.font->fid;
+    state.textGc = XCreateGC(target.display, target.window, GCForeground | GCBackground | GCFont, &values);
+}
+
+void StopFpsText(const DrawTarget& target, HackState& state) {
+    if (state.font == nullptr) return;
+    XFreeGC(target.display, state.textGc);
+    XFreeFont(target.display, state.font);
+}
+
+// Waits until `until` (seconds) or until the server sends something, whichever comes first.
+void WaitForServer(Display* display, double until) {
+    const double rest = until - Now();
+    if (rest <= 0.0) return;
+    XFlush(display);
+    pollfd watched = {ConnectionNumber(display), POLLIN, 0};
+    timespec timeout;
+    timeout.tv_sec = static_cast<time_t>(rest);
+    timeout.tv_nsec = static_cast<long>((rest - static_cast<double>(timeout.tv_sec)) * 1e9);
+    ppoll(&watched, 1, &timeout, nullptr);
+}
+
+bool IsLostWindowError(unsigned char code) {
+    return code == BadWindow || code == BadDrawable;
+}
+
+}  // namespace
+
+int RunHack(const HackOptions& options, DrawTarget& target) {
+    HackState state;
+    state.animation.angleStep = AngleStepForSpeed(options.settings.speed);
+    if (options.showFps) StartFpsText(target, state);
+    FitImage(target, state);
+    const double delay = options.delayMicroseconds * 1e-6;
+    double next = Now();
+    int status = 0;
+    const int errorsBefore = xErrors.count;
+    while (!state.closed) {
+        while (!state.closed && XPending(target.display) > 0) {
+            XEvent event;
+            XNextEvent(target.display, &event);
+            HandleEvent(target, state, event);
+        }
+        if (xErrors.count != errorsBefore) {
+            // The window was destroyed under the program: its owner is done with it.
+            if (!IsLostWindowError(xErrors.lastCode)) {
+                std::fprintf(stderr, "corvantis: the X server refused a request (error %d)\n",
+                             xErrors.lastCode);
+                status = 1;
+            }
+            break;
+        }
+        if (state.closed) break;
+        const double now = Now();
+        if (now >= next) {
+            DrawFrame(target, state, options);
+            next += delay;
+            if (next < now) next = now;  // late: keep the pace from here, without a burst
+            continue;
+        }
+        WaitForServer(target.display, next);
+    }
+    // Also after the window went away: the image, the shared memory and the GCs do not depend on it.
+    DestroyFrameImage(target, state.image);
+    StopFpsText(target, state);
+    return status;
+}
