@@ -78,6 +78,8 @@ bool CreatePlainImage(const DrawTarget& target, int32_t width, int32_t height, F
     }
     frame.image = image;
     frame.shared = false;
+    frame.staging = XCreatePixmap(target.display, target.window, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), static_cast<unsigned>(target.depth));
     return true;
 }
 
@@ -96,7 +98,10 @@ bool CreateFrameImage(const DrawTarget& target, int32_t width, int32_t height, F
         frame.converted.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
         frame.surface = {frame.converted.data(), width, height, width};
     }
-    frame.gc = XCreateGC(target.display, target.window, 0, nullptr);
+    // No GraphicsExpose or NoExpose events for the copies from the staging pixmap.
+    XGCValues values;
+    values.graphics_exposures = False;
+    frame.gc = XCreateGC(target.display, target.window, GCGraphicsExposures, &values);
     return true;
 }
 
@@ -109,6 +114,7 @@ void DestroyFrameImage(const DrawTarget& target, FrameImage& frame) {
         shmdt(frame.segment.shmaddr);
         frame.image->data = nullptr;
     }
+    if (frame.staging != 0) XFreePixmap(target.display, frame.staging);
     XDestroyImage(frame.image);
     XFreeGC(target.display, frame.gc);
     frame = FrameImage{};
@@ -135,8 +141,10 @@ void PutFrameBox(const DrawTarget& target, FrameImage& frame, const PixelBox& bo
         XShmPutImage(target.display, target.window, frame.gc, image, box.left, box.top, box.left,
                      box.top, width, height, False);
     } else {
-        XPutImage(target.display, target.window, frame.gc, image, box.left, box.top, box.left,
+        XPutImage(target.display, frame.staging, frame.gc, image, box.left, box.top, box.left,
                   box.top, width, height);
+        XCopyArea(target.display, frame.staging, target.window, frame.gc, box.left, box.top, width,
+                  height, box.left, box.top);
     }
     XSync(target.display, False);
 }

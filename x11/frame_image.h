@@ -9,13 +9,17 @@
 #include "x11/draw_target.h"
 
 // The image through which frames reach the window: in shared memory where the server has MIT-SHM
-// (and shares this machine's memory), else sent with XPutImage. Frames are drawn straight into the
+// (and shares this machine's memory), else sent with XPutImage to a pixmap on the server and
+// copied from there to the window. Either way the window takes each frame in one request: Xlib
+// splits a large XPutImage into bands of rows, and a window that took those bands one by one would
+// show the new frame above a band and the old one below it. Frames are drawn straight into the
 // image when its pixels are 32-bit 0x00RRGGBB in this machine's byte order; for any other
 // true-colour layout they are drawn into `converted` and turned into the image's pixels.
 struct FrameImage {
     XImage* image = nullptr;
     bool shared = false;
     XShmSegmentInfo segment = {};
+    Pixmap staging = 0;  // without MIT-SHM: the frame's copy on the server
     std::vector<uint32_t> converted;
     PixelSurface surface = {nullptr, 0, 0, 0};  // where frames are drawn
     GC gc = nullptr;
