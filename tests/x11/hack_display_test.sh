@@ -37,7 +37,7 @@ own_window() {
 own_window
 "$probe" frames "$window" 3 60 || fail "its own window shows no frames"
 xdotool windowsize "$window" 500 300
-"$probe" frames "$window" 3 60 || fail "the resized window shows no frames of its new size"
+"$probe" frames "$window" 3 60 --resized-from 800x600 || fail "the resized window shows no frames of its new size"
 xdotool key --window "$window" q 2>/dev/null  # the window is gone before the key comes up
 ended_with 0 "$pid" 20 || fail "q did not end it with status 0"
 ok "frames in its own window, at 800x600 and resized to 500x300; q ends it"

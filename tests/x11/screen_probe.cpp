@@ -5,6 +5,11 @@
 //       draws for those settings at the window's size, and exits 0. Exits 1 at the first screen
 //       that is no such frame, or when SECONDS pass first. An all-black screen (no frame yet) is
 //       passed over.
+//   screen_probe frames WINDOW COUNT SECONDS --resized-from WxH [options]
+//       the same, for a window that was just resized from WxH: until the first frame of the new
+//       size shows, a screen may still hold a frame drawn for the old size (the program learns of
+//       the resize only after the server made it), cut to the window; such a screen is passed
+//       over, exactly that and nothing else.
 //   screen_probe fps WINDOW SECONDS
 //       waits until white text (the -fps figures) shows in the window's top-left corner.
 //   screen_probe host NAME WIDTH HEIGHT
@@ -77,10 +82,44 @@ void DrawUpTo(Expected& expected, int64_t frame) {
     ++expected.next;
 }
 
-int Frames(Display* display, Window window, int count, double seconds, const SaverSettings& settings) {
-    Expected expected;
+void StartExpected(Expected& expected, const SaverSettings& settings) {
     expected.settings = settings;
     expected.state.angleStep = AngleStepForSpeed(settings.speed);
+}
+
+// A window's size before a resize, and the core's frames at that size.
+struct OldSize {
+    int32_t width = 0;
+    int32_t height = 0;
+    Expected expected;
+    int64_t drawn = -1;  // the frame now in expected.pixels
+};
+
+// True when the screen (width x height) is `frame` as drawn for the old size, cut to the window.
+bool IsOldSizeFrame(OldSize& old, const std::vector<uint32_t>& screen, int32_t width,
+                    int32_t height, int64_t frame) {
+    if (old.width <= 0 || old.height <= 0 || frame < old.drawn) return false;
+    if (frame != old.drawn) {
+        if (old.drawn < 0) Resize(old.expected, old.width, old.height);
+        DrawUpTo(old.expected, frame);
+        old.drawn = frame;
+    }
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t drawn = x < old.width && y < old.height
+                                       ? old.expected.pixels[static_cast<size_t>(y) * old.width + x]
+                                       : 0u;
+            if (screen[static_cast<size_t>(y) * width + x] != drawn) return false;
+        }
+    }
+    return true;
+}
+
+int Frames(Display* display, Window window, int count, double seconds, const SaverSettings& settings,
+           OldSize& old) {
+    Expected expected;
+    StartExpected(expected, settings);
+    StartExpected(old.expected, settings);
     std::set<int64_t> seen;
     int64_t lastFrame = -1;
     const double deadline = Now() + seconds;
@@ -141,6 +180,11 @@ int Frames(Display* display, Window window, int count, double seconds, const Sav
         size_t first = 0;
         for (size_t i = 0; i < screen.size(); ++i) {
             if (screen[i] != expected.pixels[i] && differences++ == 0) first = i;
+        }
+        if (differences != 0 && seen.empty() && IsOldSizeFrame(old, screen, width, height, frame)) {
+            lastFrame = frame;
+            poll(nullptr, 0, 50);
+            continue;
         }
         if (differences != 0) {
             std::fprintf(stderr,
@@ -234,10 +278,20 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[1], "frames") == 0 && argc >= 5) {
         HackOptions options;
         std::string error;
+        OldSize old;
+        int first = 5;
+        if (argc >= 7 && std::strcmp(argv[5], "--resized-from") == 0) {
+            if (std::sscanf(argv[6], "%dx%d", &old.width, &old.height) != 2) {
+                std::fprintf(stderr, "screen_probe: no size: %s\n", argv[6]);
+                return 2;
+            }
+            first = 7;
+        }
         std::vector<const char*> settings = {"corvantis"};
-        for (int i = 5; i < argc; ++i) settings.push_back(argv[i]);
+        for (int i = first; i < argc; ++i) settings.push_back(argv[i]);
         if (ParseHackOptions(static_cast<int>(settings.size()), settings.data(), options, error)) {
-            status = Frames(display, window, std::atoi(argv[3]), std::atof(argv[4]), options.settings);
+            status = Frames(display, window, std::atoi(argv[3]), std::atof(argv[4]), options.settings,
+                            old);
         } else {
             std::fprintf(stderr, "screen_probe: %s\n", error.c_str());
         }
