@@ -13,17 +13,6 @@
 
 namespace {
 
-HWND WaitForPreviewIn(HWND parent, const SaverProcess& saver) {
-    HWND preview = nullptr;
-    PumpUntil(
-        [&] {
-            preview = FindWindowExA(parent, nullptr, saverClassName, previewTitle);
-            return preview != nullptr || !SaverProcessRunning(saver);
-        },
-        saverRunTimeoutMs, saver.process);
-    return preview;
-}
-
 void ExpectEndsWithZero(SaverProcess& saver) {
     DWORD exitCode = timedOutExitCode;
     EXPECT_TRUE(WaitForSaverExit(saver, saverRunTimeoutMs, &exitCode));
@@ -43,7 +32,7 @@ TEST(SaverBesideAnother, APreviewStartsWhileAFullScreenSaverRuns) {
 
     SaverProcess preview = StartSaverProcess("/p " + std::to_string(reinterpret_cast<UINT_PTR>(parent)));
     ASSERT_NE(preview.process, nullptr);
-    EXPECT_NE(WaitForPreviewIn(parent, preview), nullptr);
+    EXPECT_NE(WaitForPreviewSaver(parent, preview.process, saverRunTimeoutMs), nullptr);
 
     DestroyWindow(parent);
     ExpectEndsWithZero(preview);
@@ -58,7 +47,7 @@ TEST(SaverBesideAnother, AFullScreenSaverStartsWhileAPreviewRuns) {
     ASSERT_NE(parent, nullptr);
     SaverProcess preview = StartSaverProcess("/p " + std::to_string(reinterpret_cast<UINT_PTR>(parent)));
     ASSERT_NE(preview.process, nullptr);
-    ASSERT_NE(WaitForPreviewIn(parent, preview), nullptr);
+    ASSERT_NE(WaitForPreviewSaver(parent, preview.process, saverRunTimeoutMs), nullptr);
 
     SaverProcess fullScreen = StartSaverProcess("/s");
     ASSERT_NE(fullScreen.process, nullptr);

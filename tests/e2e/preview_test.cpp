@@ -33,13 +33,7 @@ TEST(SaverPreview, RunsAsAChildOfTheNamedWindowUntilItIsDestroyed) {
         SaverProcess saver = StartSaverProcess(tail);
         ASSERT_NE(saver.process, nullptr);
 
-        HWND preview = nullptr;
-        EXPECT_TRUE(PumpUntil(
-            [&] {
-                preview = FindWindowExA(parent, nullptr, saverClassName, previewTitle);
-                return preview != nullptr || !SaverProcessRunning(saver);
-            },
-            saverRunTimeoutMs, saver.process));
+        HWND preview = WaitForPreviewSaver(parent, saver.process, saverRunTimeoutMs);
         ASSERT_NE(preview, nullptr) << "no preview child appeared";
         DWORD owner = 0;
         GetWindowThreadProcessId(preview, &owner);

@@ -90,6 +90,20 @@ HWND WaitForFullScreenSaver(HANDLE process, DWORD timeoutMs) {
     return window;
 }
 
+HWND WaitForPreviewSaver(HWND parent, HANDLE process, DWORD timeoutMs) {
+    HWND window = nullptr;
+    PumpUntil(
+        [&] {
+            window = FindWindowExA(parent, nullptr, saverClassName, previewTitle);
+            return (window != nullptr && IsWindowVisible(window)) ||
+                   WaitForSingleObject(process, 0) != WAIT_TIMEOUT;
+        },
+        timeoutMs, process);
+    if (window == nullptr || !IsWindowVisible(window)) return nullptr;
+    WaitForInputIdle(process, timeoutMs);
+    return window;
+}
+
 void BeginCreatedWindowsWatch(CreatedWindowsWatch& watch, DWORD processId) {
     watch.classNames.clear();
     activeWatch = &watch;

@@ -29,6 +29,12 @@ std::vector<HWND> FindTopLevelWindowsOfClass(const char* className, DWORD proces
 // Waits until the process's window is created, visible and the process waits for input.
 HWND WaitForFullScreenSaver(HANDLE process, DWORD timeoutMs);
 
+// Waits until the process's preview child of `parent` has been created and shown, that is, until
+// its creation is over: the child can be found while the saver is still inside CreateWindowExA
+// (waiting for the parent to take WM_PARENTNOTIFY), and a parent destroyed then makes the creation
+// fail. Null when no visible child appeared in time or the process ended.
+HWND WaitForPreviewSaver(HWND parent, HANDLE process, DWORD timeoutMs);
+
 // Every window the process creates while the watch is in place (an out-of-context WinEvent hook on
 // EVENT_OBJECT_CREATE; the events arrive as this thread dispatches messages). Start the process
 // suspended, begin the watch, then resume it, so that no creation is missed. One watch at a time.
