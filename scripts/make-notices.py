@@ -97,7 +97,8 @@ def main():
         "needs no DLL beside it). That run-time is the work of others, under the licences below.\n"
         "The saver's own code is under the MIT License (LICENSE.txt).\n\n\n"
     )
-    with open(output, "w", encoding="utf-8") as f:
+    # Windows line ends: the file is read on Windows, also in Notepad.
+    with open(output, "w", encoding="utf-8", newline="\r\n") as f:
         f.write(header + mingw_notices(mingw_text) + "\n\n" + gcc_notices(gcc_text))
 
 
