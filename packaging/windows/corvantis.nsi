@@ -59,7 +59,12 @@ Var MakeActive    ; 1 when /ACTIVE is on the command line
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 
+!define MUI_WELCOMEPAGE_TEXT "Setup puts Corvantis Screen Saver ${VERSION} in the system folder, where the Screen Saver settings list it, and adds it to Programs and Features.$\r$\n$\r$\nIf Corvantis is running, also as the preview in the Screen Saver settings, close it first.$\r$\n$\r$\nClick Next to continue."
 !insertmacro MUI_PAGE_WELCOME
+; The MIT License asks for no agreement: the page shows it, and Next goes on.
+!define MUI_LICENSEPAGE_TEXT_TOP "Corvantis Screen Saver is free software under the MIT License:"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "Its run-time notices are installed beside the uninstaller (NOTICES.txt)."
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !insertmacro MUI_PAGE_LICENSE "${LICENSE_FILE}"
 !insertmacro MUI_PAGE_INSTFILES
 ; The upper checkbox makes Corvantis the active screen saver, the lower one opens the Screen Saver

@@ -163,6 +163,19 @@ std::string SystemIniSaver() {
     return value;
 }
 
+// The application manifest of a program file (resource 1 of type RT_MANIFEST), or "".
+std::string ManifestOf(const std::string& path) {
+    HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (module == nullptr) return "";
+    std::string manifest;
+    if (HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), RT_MANIFEST)) {
+        manifest.assign(static_cast<const char*>(LockResource(LoadResource(module, found))),
+                        SizeofResource(module, found));
+    }
+    FreeLibrary(module);
+    return manifest;
+}
+
 // --- running programs -----------------------------------------------------------------------------
 
 // Runs a command line (program and arguments as Windows parses them) to its end; its exit code.
@@ -299,6 +312,17 @@ TEST_F(SetupProgramTest, SilentInstallPutsTheSaverWhereTheSettingsListFindIt) {
     } else {
         EXPECT_EQ(SaverFolder(), system32);
     }
+}
+
+// Windows Vista and later ask for administrator rights before the setup program starts, because its
+// manifest says so; the saver's own manifest asks for nothing (its settings file relies on that).
+TEST_F(SetupProgramTest, OnlyTheSetupProgramAsksForAdministratorRights) {
+    const std::string setup = ManifestOf(SetupProgram());
+    EXPECT_NE(setup.find("requestedExecutionLevel level=\"requireAdministrator\""), std::string::npos) << setup;
+    ASSERT_EQ(RunSetup(SetupProgram(), "/S"), 0u);
+    const std::string saver = ManifestOf(InstalledSaver());
+    EXPECT_NE(saver.find("Corvantis.ScreenSaver"), std::string::npos) << saver;
+    EXPECT_EQ(saver.find("requestedExecutionLevel"), std::string::npos) << saver;
 }
 
 TEST_F(SetupProgramTest, InstalledSaverRunsFullScreenAndOpensItsDialog) {
