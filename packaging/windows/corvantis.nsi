@@ -8,8 +8,9 @@
 ; and one entry in Programs and Features points at them.
 ;
 ; Exit codes: 0 done, 1 cancelled by the user, 2 stopped by an error, 3 administrator rights are
-; needed, 4 corvantis.scr could not be written (a running saver holds it). Switches: /S silent,
-; /ACTIVE make Corvantis the active screen saver (the finish page offers it as a checkbox).
+; needed, 4 corvantis.scr could not be written (a running saver holds it); the uninstaller's 3010:
+; done, but corvantis.scr was in use and goes when Windows restarts. Switches: /S silent, /ACTIVE
+; make Corvantis the active screen saver (the finish page offers it as a checkbox).
 
 ; An ANSI installer: a Unicode one does not start on the Windows 95 family.
 Unicode false
@@ -33,6 +34,7 @@ ManifestDPIAware true
 
 !define EXIT_NEEDS_ADMIN 3
 !define EXIT_SAVER_IN_USE 4
+!define EXIT_RESTART_REMOVES_SAVER 3010
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -260,7 +262,11 @@ Section Uninstall
   ClearErrors
   Delete /REBOOTOK $SaverPath
   ${If} ${RebootFlag}
-    DetailPrint "$SaverPath is in use; Windows removes it at the next start."
+    ; A running saver (or the settings preview) holds the file: Windows removes it when it starts
+    ; again, and the exit code says so (3010, "a restart is required", as other setup programs do).
+    DetailPrint "$SaverPath is in use; Windows removes it when it restarts."
+    MessageBox MB_OK|MB_ICONINFORMATION "$SaverPath is in use. Windows removes it when it restarts." /SD IDOK
+    SetErrorLevel ${EXIT_RESTART_REMOVES_SAVER}
   ${EndIf}
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\NOTICES.txt"

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -26,6 +27,8 @@ constexpr char desktopKey[] = "Control Panel\\Desktop";
 constexpr char settingsFileName[] = "CorvantisZireRE.ini";
 constexpr DWORD setupTimeoutMs = 300000;
 constexpr DWORD exitSaverInUse = 4;
+constexpr DWORD exitRestartRemovesSaver = 3010;
+constexpr char sessionManagerKey[] = "System\\CurrentControlSet\\Control\\Session Manager";
 constexpr DWORD exitCancelled = 2;  // the configuration dialog's Cancel
 
 // --- where things are ---------------------------------------------------------------------------
@@ -251,6 +254,42 @@ void RemoveEverything() {
         RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(appDefaults) + exe).c_str());
     }
     DeleteUninstallerCopy();
+    // A removal left for the next start of Windows (of the prefix, here) is taken back.
+    HKEY sessionManager = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sessionManagerKey, 0, KEY_WRITE, &sessionManager) == ERROR_SUCCESS) {
+        RegDeleteValueA(sessionManager, "PendingFileRenameOperations");
+        RegCloseKey(sessionManager);
+    }
+}
+
+// The installed saver held open as Windows holds a running program's file: others may read it, but
+// neither write nor delete it.
+HANDLE HoldSaverFile() {
+    return CreateFileA(InstalledSaver().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The removals that wait for the next start of Windows, as MoveFileEx records them (in lower case,
+// the names apart by '|').
+std::string PendingRemovals() {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sessionManagerKey, 0, KEY_READ, &opened) != ERROR_SUCCESS) return "";
+    std::vector<char> data(65536);
+    DWORD size = static_cast<DWORD>(data.size());
+    const LONG status = RegQueryValueExA(opened, "PendingFileRenameOperations", nullptr, nullptr,
+                                         reinterpret_cast<BYTE*>(data.data()), &size);
+    RegCloseKey(opened);
+    if (status != ERROR_SUCCESS) return "";
+    std::string text(data.data(), size);
+    for (char& c : text) {
+        if (c == '\0') c = '|';
+    }
+    return Lower(text);
 }
 
 class SetupProgramTest : public ::testing::Test {
@@ -426,8 +465,7 @@ TEST_F(SetupProgramTest, InstallingTwiceAndUninstallingTwiceEndSound) {
 // same command succeeds.
 TEST_F(SetupProgramTest, SaverFileHeldOpenStopsTheUpgradeWithNothingChanged) {
     ASSERT_EQ(RunSetup(OlderSetupProgram(), "/S"), 0u);
-    HANDLE held = CreateFileA(InstalledSaver().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE held = HoldSaverFile();
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_EQ(RunSetup(SetupProgram(), "/S"), exitSaverInUse);
     CloseHandle(held);
@@ -436,6 +474,21 @@ TEST_F(SetupProgramTest, SaverFileHeldOpenStopsTheUpgradeWithNothingChanged) {
 
     ASSERT_EQ(RunSetup(SetupProgram(), "/S"), 0u);
     ExpectInstalled(CORVANTIS_VERSION);
+}
+
+// Uninstalling while the saver file is held open (a running saver, the settings preview) removes
+// the entry and turns the saver off at once, and leaves the file to the next start of Windows:
+// exit code 3010.
+TEST_F(SetupProgramTest, UninstallOfAHeldSaverFileLeavesItToTheNextStart) {
+    ASSERT_EQ(RunSetup(SetupProgram(), "/S /ACTIVE"), 0u);
+    HANDLE held = HoldSaverFile();
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(UninstallInPlace(), exitRestartRemovesSaver);
+    CloseHandle(held);
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
+    EXPECT_FALSE(Exists(InstallFolder()));
+    EXPECT_EQ(ActiveSaverSetting(), "");
+    EXPECT_NE(PendingRemovals().find(Lower(InstalledSaver())), std::string::npos) << PendingRemovals();
 }
 
 // On the Windows 95 family the active saver is SYSTEM.INI's [boot] SCRNSAVE.EXE, a short path.
