@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # wine-exec.sh PREFIX PROGRAM [ARGS...]: runs a Windows program in the project's Wine prefix PREFIX
-# (nt, win98, nt-monitors or win98-monitors) under $CORVANTIS_WINE_ROOT. Its exit code is the
-# program's. The -monitors prefixes show their windows on $CORVANTIS_MONITORS_DISPLAY. With
+# (nt, win98, nt-monitors, win98-monitors, setup32 or setup64) under $CORVANTIS_WINE_ROOT. Its exit
+# code is the program's. The -monitors prefixes show their windows on $CORVANTIS_MONITORS_DISPLAY. With
 # CORVANTIS_PID_FILE set, the pid of the program's process is written there once it starts.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 : "${CORVANTIS_WINE_ROOT:?CORVANTIS_WINE_ROOT names the folder of the Wine prefixes}"
 export WINEPREFIX="$CORVANTIS_WINE_ROOT/$1"
+WINEARCH=$(wine_arch_of "$1")
 case $1 in
   *-monitors) export DISPLAY="${CORVANTIS_MONITORS_DISPLAY:?the session was started without --monitors}" ;;
 esac

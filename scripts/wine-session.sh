@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # wine-session.sh [--monitors] WINE_ROOT IDLE_EXE COMMAND [ARGS...]
 # Runs COMMAND with the project's Wine prefixes ready under WINE_ROOT: "nt" and "win98" (whose
-# Windows version makes GetVersionExA report the Windows 95 family). Starts a private 24-bit Xvfb
+# Windows version makes GetVersionExA report the Windows 95 family), and "setup32" and "setup64"
+# (a 64-bit prefix, WINEARCH=win64) for the tests of the setup program. Starts a private 24-bit Xvfb
 # when no DISPLAY is given (or CORVANTIS_PRIVATE_DISPLAY=1), one persistent wineserver per prefix and
 # one idle process per prefix (so that Wine's desktop process stays up between test programs), and
 # stops everything it started by its pid at the end, whatever COMMAND's outcome.
@@ -20,9 +21,11 @@ mkdir -p "$root"
 export CORVANTIS_WINE_ROOT=$root
 
 pids=()
-prefixes=(nt win98)
+prefixes=(nt win98 setup32 setup64)
 cleanup() {
-  for p in "${prefixes[@]}"; do WINEPREFIX="$root/$p" wineserver -k >/dev/null 2>&1 || true; done
+  for p in "${prefixes[@]}"; do
+    WINEPREFIX="$root/$p" WINEARCH=$(wine_arch_of "$p") wineserver -k >/dev/null 2>&1 || true
+  done
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -74,6 +77,7 @@ fi
 wine_() { DISPLAY=$display wine "$@" >/dev/null 2>&1; }
 for p in "${prefixes[@]}"; do
   export WINEPREFIX="$root/$p"
+  WINEARCH=$(wine_arch_of "$p")
   display=$DISPLAY
   case $p in *-monitors) display=$CORVANTIS_MONITORS_DISPLAY ;; esac
   wineserver -f -p >/dev/null 2>&1 &

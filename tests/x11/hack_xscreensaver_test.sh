@@ -4,6 +4,8 @@
 # shows the hack's frames, and the hack ends when the daemon deactivates.
 # The daemon runs no display modes for root, so as root it runs as the unprivileged user nobody,
 # with a home folder of the test's own; the hack is copied where that user can run it.
+# With "installed" as a third argument, CORVANTIS is ignored and the programs list names the hack
+# by its bare name, as for an installed display mode: the daemon finds it in its folder of hacks.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/x_session.sh"
 hack=$1 probe=$2
@@ -11,7 +13,14 @@ command -v xscreensaver >/dev/null || fail "xscreensaver is not installed"
 work=$(mktemp -d)
 trap 'stop_started; rm -rf "$work"' EXIT
 chmod 755 "$work"
-install -m 755 "$hack" "$work/corvantis"
+if [ "${3:-}" = installed ]; then
+  hack_command=corvantis
+  hack_process='^(/usr/libexec/xscreensaver/)?corvantis -root'
+else
+  install -m 755 "$hack" "$work/corvantis"
+  hack_command=$work/corvantis
+  hack_process="^$work/corvantis -root"
+fi
 mkdir -m 755 "$work/home"
 settings=(-speed 7 -x-offset 20)
 
@@ -32,7 +41,7 @@ splash:	False
 dpmsEnabled:	False
 mode:	one
 selected:	0
-programs:	$work/corvantis -root ${settings[*]}
+programs:	$hack_command -root ${settings[*]}
 SETTINGS
 chmod 644 "$work/home/.xscreensaver"
 
@@ -50,7 +59,7 @@ done
 daemon xscreensaver-command -activate >/dev/null 2>&1 || fail "xscreensaver-command -activate failed"
 "$probe" frames root 4 60 "${settings[@]}" ||
   fail "no frames of the hack on the screen; daemon: $(tail -n 5 "$work/daemon.log")"
-hack_pid=$(pgrep -f "^$work/corvantis -root" | head -n 1)
+hack_pid=$(pgrep -f "$hack_process" | head -n 1)
 [ -n "$hack_pid" ] || fail "the hack's process is not to be found"
 ok "activated: the screen shows the hack's frames (process $hack_pid)"
 
