@@ -1,5 +1,4 @@
-// libFuzzer target for the text rules of the settings file. Built and run by
-// scripts/fuzz-settings.sh, never by the main build.
+// Fuzz target for the text rules of the settings file. The input is the text of a value.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "x11/quoted_text.h"
 #include "x11/x_errors.h"
 
 namespace {
@@ -43,7 +44,7 @@ bool OpenDrawTarget(const HackOptions& options, const char* environmentWindow, D
     if (target.display == nullptr) {
         const char* name = XDisplayName(nullptr);
         error = name[0] == '\0' ? std::string("corvantis: no display given (DISPLAY is not set)")
-                                 : std::string("corvantis: cannot open the display \"") + name + "\"";
+                                 : "corvantis: cannot open the display " + QuotedText(name);
         return false;
     }
     InstallXErrorHandlers();
@@ -54,8 +55,7 @@ bool OpenDrawTarget(const HackOptions& options, const char* environmentWindow, D
         id = options.windowId;
     } else if (environmentWindow != nullptr && environmentWindow[0] != '\0') {
         if (!ParseWindowId(environmentWindow, id)) {
-            error = std::string("corvantis: XSCREENSAVER_WINDOW holds no window id: \"") +
-                    environmentWindow + "\"";
+            error = "corvantis: XSCREENSAVER_WINDOW holds no window id: " + QuotedText(environmentWindow);
             return false;
         }
     } else if (options.root) {

@@ -1,10 +1,10 @@
 #include "x11/hack_options.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
 #include "settings/settings_text.h"
+#include "x11/quoted_text.h"
 
 const char hackUsage[] =
     "usage: corvantis [options]\n"
@@ -37,22 +37,18 @@ bool IsWholly(const char* text, std::size_t length) {
     return rest[std::strspn(rest, blanks)] == '\0';
 }
 
-std::string Quoted(const char* text) {
-    return std::string("\"") + text + "\"";
-}
-
 // One option's value as a whole number in [low, high].
 bool TakeCount(const char* name, const char* text, int64_t low, int64_t high, int32_t& out,
                std::string& error) {
     if (!IsWholly(text, SettingIntegerLength(text))) {
-        error = std::string("corvantis: ") + name + " needs a whole number, not " + Quoted(text);
+        error = std::string("corvantis: ") + name + " needs a whole number, not " + QuotedText(text);
         return false;
     }
     // The same digits read without wrapping; a value beyond 64 bits comes back as the largest.
     const long long value = std::strtoll(text, nullptr, 10);
     if (value < low || value > high) {
         error = std::string("corvantis: ") + name + " must lie between " + std::to_string(low) +
-                " and " + std::to_string(high) + ", not " + Quoted(text);
+                " and " + std::to_string(high) + ", not " + QuotedText(text);
         return false;
     }
     out = static_cast<int32_t>(value);
@@ -69,7 +65,7 @@ bool TakeSettingInteger(const char* name, const char* text, int32_t& out, std::s
 
 bool TakeSettingReal(const char* name, const char* text, float& out, std::string& error) {
     if (!IsWholly(text, SettingRealLength(text))) {
-        error = std::string("corvantis: ") + name + " needs a number, not " + Quoted(text);
+        error = std::string("corvantis: ") + name + " needs a number, not " + QuotedText(text);
         return false;
     }
     out = NarrowToSingle(ParseSettingReal(text));
@@ -84,7 +80,7 @@ bool TakeSize(const char* text, HackOptions& options, std::string& error) {
     bool valid = IsDigit(text[0]) && (*separator == 'x' || *separator == 'X') && IsDigit(separator[1]);
     if (valid) height = std::strtoll(separator + 1, &end, 10);
     if (!valid || *end != '\0') {
-        error = "corvantis: --size needs WIDTHxHEIGHT, not " + Quoted(text);
+        error = "corvantis: --size needs WIDTHxHEIGHT, not " + QuotedText(text);
         return false;
     }
     if (!IsDrawableSize(width, height)) {
@@ -115,12 +111,11 @@ bool ParseWindowId(const char* text, uint32_t& id) {
     const char* p = text + std::strspn(text, blanks);
     const bool hexadecimal = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
     const char* digits = hexadecimal ? p + 2 : p;
-    if (!(hexadecimal ? std::isxdigit(static_cast<unsigned char>(*digits)) != 0 : IsDigit(*digits))) {
-        return false;
-    }
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(digits, &end, hexadecimal ? 16 : 10);
-    if (end[std::strspn(end, blanks)] != '\0' || value == 0 || value > UINT32_MAX) return false;
+    // The digits are counted here, not by strtoull, which would take a second 0x as well ("0x0x5").
+    const char* end = digits + std::strspn(digits, hexadecimal ? "0123456789abcdefABCDEF" : "0123456789");
+    if (end == digits || end[std::strspn(end, blanks)] != '\0') return false;
+    const unsigned long long value = std::strtoull(digits, nullptr, hexadecimal ? 16 : 10);
+    if (value == 0 || value > UINT32_MAX) return false;
     id = static_cast<uint32_t>(value);
     return true;
 }
@@ -134,7 +129,7 @@ bool ParseHackOptions(int argc, const char* const* argv, HackOptions& options, s
         const char* argument = argv[i];
         const char* name = OptionName(argument);
         if (name == nullptr) {
-            error = "corvantis: unexpected argument " + Quoted(argument);
+            error = "corvantis: unexpected argument " + QuotedText(argument);
             return false;
         }
         // Options without a value.
@@ -157,7 +152,7 @@ bool ParseHackOptions(int argc, const char* const* argv, HackOptions& options, s
         bool known = false;
         for (const char* candidate : valued) known = known || std::strcmp(name, candidate) == 0;
         if (!known) {
-            error = "corvantis: unknown option " + Quoted(argument);
+            error = "corvantis: unknown option " + QuotedText(argument);
             return false;
         }
         if (i + 1 >= argc) {
@@ -168,7 +163,7 @@ bool ParseHackOptions(int argc, const char* const* argv, HackOptions& options, s
         bool ok = true;
         if (std::strcmp(name, "window-id") == 0) {
             ok = ParseWindowId(value, options.windowId);
-            if (!ok) error = "corvantis: " + std::string(argument) + " needs a window id, not " + Quoted(value);
+            if (!ok) error = "corvantis: " + std::string(argument) + " needs a window id, not " + QuotedText(value);
             options.hasWindowId = true;
             if (displayOption == nullptr) displayOption = argument;
         } else if (std::strcmp(name, "delay") == 0) {

@@ -107,6 +107,9 @@ TEST(HackOptions, RefusesBadInputWithOneLine) {
         {"--png", "", "--frames", "3", "--size", "10x10"},
         {"--frames", "3"},
         {"-root", "--size", "10x10"},
+        {"-speed", "4\n5"},
+        {"-bogus\nsecond line"},
+        {"stray\r"},
     };
     for (const auto& fault : faults) {
         HackOptions options;
@@ -119,6 +122,15 @@ TEST(HackOptions, RefusesBadInputWithOneLine) {
     }
 }
 
+// A control character of an argument is shown as \xNN: the message stays one line, and an escape
+// sequence never reaches the terminal.
+TEST(HackOptions, ShowsControlCharactersOfArgumentsEscaped) {
+    HackOptions options;
+    std::string error;
+    EXPECT_FALSE(Parse({"-speed", "4\n\x1b[2J\x7f"}, options, error));
+    EXPECT_EQ(error, "corvantis: -speed needs a whole number, not \"4\\x0a\\x1b[2J\\x7f\"");
+}
+
 TEST(HackOptions, ReadsWindowIds) {
     const struct {
         const char* text;
@@ -126,7 +138,9 @@ TEST(HackOptions, ReadsWindowIds) {
         uint32_t id;
     } ids[] = {{"123", true, 123},          {"0x1c00005", true, 0x1c00005}, {"0XFFFFFFFF", true, 0xFFFFFFFF},
                {"4294967296", false, 0},    {"0", false, 0},                {"0x", false, 0},
-               {"12z", false, 0},           {"", false, 0},                 {"-5", false, 0}};
+               {"12z", false, 0},           {"", false, 0},                 {"-5", false, 0},
+               {" 77 ", true, 77},          {"0x0x5", false, 0},            {"0X0X5", false, 0},
+               {"0x 5", false, 0},          {"0x+5", false, 0},             {"0x-1", false, 0}};
     for (const auto& id : ids) {
         uint32_t parsed = 0;
         EXPECT_EQ(ParseWindowId(id.text, parsed), id.valid) << id.text;
