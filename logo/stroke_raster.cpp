@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "logo/tile_marks.h"
 #include "logo/wide_arithmetic.h"
 
 bool IsEmptyBox(const PixelBox& box) {
@@ -21,7 +22,7 @@ PixelBox UniteBoxes(const PixelBox& a, const PixelBox& b) {
 // found from the major axis directly and from the minor axis by solving R(n) >= lo and
 // R(n) <= hi, which is possible because R is monotone.
 PixelBox RasterizeStroke(const PixelSurface& surface, int32_t x0, int32_t y0, int32_t x1,
-                         int32_t y1, uint32_t colour) {
+                         int32_t y1, uint32_t colour, TileMarks* marks) {
     // A line whose ends both lie beyond one edge lights nothing: most far-off strokes end here.
     if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= surface.width && x1 >= surface.width) ||
         (y0 >= surface.height && y1 >= surface.height)) {
@@ -89,9 +90,8 @@ PixelBox RasterizeStroke(const PixelSurface& surface, int32_t x0, int32_t y0, in
     const int64_t twiceSlope = 2 * minor;
     uint32_t* pixel = surface.pixels + (xMajor ? b * stride + a : a * stride + b);
     int64_t minorMoves = 0;
-    for (int64_t n = first;; ++n) {
-        *pixel = colour;
-        if (n == last) break;
+    // One step along the major axis; the minor coordinate follows the remainder.
+    const auto step = [&] {
         pixel += majorStep;
         remainder += twiceSlope;
         if (remainder >= twiceSteps) {
@@ -103,6 +103,37 @@ PixelBox RasterizeStroke(const PixelSurface& surface, int32_t x0, int32_t y0, in
             pixel -= minorStep;
             --minorMoves;
         }
+    };
+    // Drawn in runs that end where the major coordinate leaves a tile, so that each run marks the
+    // tiles it lit; without marks, in one run.
+    int64_t n = first;
+    for (;;) {
+        int64_t runLast = last;
+        if (marks != nullptr) {
+            const int64_t at = a0 + direction * n;
+            const int64_t tileEdge = direction > 0 ? (at | (tileSize - 1)) : (at & ~int64_t{tileSize - 1});
+            runLast = std::min(last, n + (tileEdge - at) * direction);
+        }
+        const int64_t runMinor = b + minorMoves;
+        for (;; ++n) {
+            *pixel = colour;
+            if (n == runLast) break;
+            step();
+        }
+        if (marks != nullptr) {
+            const int32_t majorTile = static_cast<int32_t>((a0 + direction * n) >> tileShift);
+            const int64_t endMinor = b + minorMoves;
+            const int32_t lowTile = static_cast<int32_t>(std::min(runMinor, endMinor) >> tileShift);
+            const int32_t highTile = static_cast<int32_t>(std::max(runMinor, endMinor) >> tileShift);
+            if (xMajor) {
+                MarkTiles(*marks, majorTile, majorTile, lowTile, highTile);
+            } else {
+                MarkTiles(*marks, lowTile, highTile, majorTile, majorTile);
+            }
+        }
+        if (n == last) break;
+        ++n;
+        step();
     }
     const int64_t aLast = a0 + direction * last;
     const int64_t bLast = b + minorMoves;

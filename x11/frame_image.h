@@ -22,7 +22,9 @@ struct FrameImage {
     Pixmap staging = 0;  // without MIT-SHM: the frame's copy on the server
     std::vector<uint32_t> converted;
     PixelSurface surface = {nullptr, 0, 0, 0};  // where frames are drawn
-    GC gc = nullptr;
+    GC gc = nullptr;        // for whole copies: into the staging pixmap
+    GC windowGc = nullptr;  // for the copy to the window, clipped to the boxes of the frame
+    std::vector<XRectangle> clip;
 };
 
 // Makes the image for a width x height window. False when not even a plain image can be made.
@@ -30,6 +32,9 @@ bool CreateFrameImage(const DrawTarget& target, int32_t width, int32_t height, F
 
 void DestroyFrameImage(const DrawTarget& target, FrameImage& frame);
 
-// Copies the pixels of `box` to the same place in the window and waits until the server has them,
-// so that the next frame can be drawn into the image.
-void PutFrameBox(const DrawTarget& target, FrameImage& frame, const PixelBox& box);
+// Copies the pixels of `boxes` to the same place in the window and waits until the server has them,
+// so that the next frame can be drawn into the image. The boxes are banded as MarkedTileBoxes
+// gives them and `around` is the box around them: the window takes them in one request, the
+// copy of `around` clipped to the boxes, so that the server moves only their pixels.
+void PutFrameBoxes(const DrawTarget& target, FrameImage& frame, const std::vector<PixelBox>& boxes,
+                   const PixelBox& around);

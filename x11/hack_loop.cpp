@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "logo/raster_frame.h"
 #include "x11/fps_meter.h"
@@ -19,6 +20,7 @@ struct HackState {
     AnimationState animation;
     RasterFrame raster;
     FrameImage image;
+    std::vector<PixelBox> boxes;  // of the tiles that the frame changed
     bool putWhole = true;   // the next frame goes out whole: new image, or the window was exposed
     bool closed = false;    // the window went away or the user closed it
     FpsMeter fps;
@@ -87,10 +89,16 @@ void DrawFpsText(const DrawTarget& target, HackState& state) {
 
 void DrawFrame(const DrawTarget& target, HackState& state, const HackOptions& options) {
     const double start = Now();
-    PixelBox changed = DrawNextRasterFrame(state.raster, state.animation, options.settings);
-    if (state.putWhole) changed = {0, 0, state.raster.surface.width, state.raster.surface.height};
+    DrawNextRasterFrame(state.raster, state.animation, options.settings);
+    PixelBox around;
+    if (state.putWhole) {
+        around = {0, 0, state.raster.surface.width, state.raster.surface.height};
+        state.boxes.assign(1, around);
+    } else {
+        around = MarkedTileBoxes(state.raster.changedTiles, state.boxes);
+    }
     state.putWhole = false;
-    PutFrameBox(target, state.image, changed);
+    PutFrameBoxes(target, state.image, state.boxes, around);
     if (options.showFps) {
         const double end = Now();
         CountFrame(state.fps, end, end - start);
