@@ -77,6 +77,7 @@ bool AttachSharedImage(const DrawTarget& target, int32_t width, int32_t height, 
     }
     frame.image = image;
     frame.shared = true;
+    frame.completionType = XShmGetEventBase(display) + ShmCompletion;
     return true;
 }
 
@@ -157,7 +158,8 @@ void PutFrameBoxes(const DrawTarget& target, FrameImage& frame, const std::vecto
     const unsigned height = static_cast<unsigned>(around.bottom - around.top);
     if (frame.shared) {
         XShmPutImage(display, target.window, frame.windowGc, image, around.left, around.top,
-                     around.left, around.top, width, height, False);
+                     around.left, around.top, width, height, True);
+        frame.reading = true;
     } else {
         // The staging pixmap is seen by nobody: the boxes may reach it in any number of requests.
         for (const PixelBox& box : boxes) {
@@ -168,5 +170,14 @@ void PutFrameBoxes(const DrawTarget& target, FrameImage& frame, const std::vecto
         XCopyArea(display, frame.staging, target.window, frame.windowGc, around.left, around.top,
                   width, height, around.left, around.top);
     }
-    XSync(display, False);
+    XFlush(display);
+}
+
+bool TakeCompletion(FrameImage& frame, const XEvent& event) {
+    if (!frame.shared || event.type != frame.completionType) return false;
+    // A completion of an image destroyed since is passed over.
+    if (reinterpret_cast<const XShmCompletionEvent&>(event).shmseg == frame.segment.shmseg) {
+        frame.reading = false;
+    }
+    return true;
 }

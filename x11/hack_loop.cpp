@@ -49,6 +49,7 @@ void FitImage(const DrawTarget& target, HackState& state) {
 }
 
 void HandleEvent(DrawTarget& target, HackState& state, XEvent& event) {
+    if (TakeCompletion(state.image, event)) return;
     switch (event.type) {
     case ConfigureNotify:
         if (event.xconfigure.window == target.window &&
@@ -122,16 +123,30 @@ void StopFpsText(const DrawTarget& target, HackState& state) {
     XFreeFont(target.display, state.font);
 }
 
-// Waits until `until` (seconds) or until the server sends something, whichever comes first.
+// Waits until `until` (seconds). A short wait is a plain sleep, so that the server's answer to
+// the frame just sent does not wake the program a second time in the frame: what the server sends
+// meanwhile is taken at the next frame. A longer one ends early when the server sends something.
 void WaitForServer(Display* display, double until) {
+    constexpr double longestPlainSleep = 0.1;
     const double rest = until - Now();
     if (rest <= 0.0) return;
     XFlush(display);
-    pollfd watched = {ConnectionNumber(display), POLLIN, 0};
     timespec timeout;
     timeout.tv_sec = static_cast<time_t>(rest);
     timeout.tv_nsec = static_cast<long>((rest - static_cast<double>(timeout.tv_sec)) * 1e9);
+    if (rest <= longestPlainSleep) {
+        nanosleep(&timeout, nullptr);
+        return;
+    }
+    pollfd watched = {ConnectionNumber(display), POLLIN, 0};
     ppoll(&watched, 1, &timeout, nullptr);
+}
+
+// Waits at most `seconds` for the server to send something.
+void WaitForAnswer(Display* display, double seconds) {
+    XFlush(display);
+    pollfd watched = {ConnectionNumber(display), POLLIN, 0};
+    poll(&watched, 1, static_cast<int>(seconds * 1000));
 }
 
 bool IsLostWindowError(unsigned char code) {
@@ -166,6 +181,11 @@ int RunHack(const HackOptions& options, DrawTarget& target) {
         }
         if (state.closed) break;
         const double now = Now();
+        if (now >= next && state.image.reading) {
+            // The server has not yet read the last frame out of the shared image.
+            WaitForAnswer(target.display, 0.1);
+            continue;
+        }
         if (now >= next) {
             DrawFrame(target, state, options);
             next += delay;
