@@ -28,24 +28,27 @@ stock=/usr/libexec/xscreensaver
 export CORVANTIS_SCREEN=1920x1080
 
 inner() {
-  hz=$(getconf CLK_TCK)
-  x_pid=${x_pid:-$(pgrep -f "Xvfb $DISPLAY " | head -n 1)}
-  # ticks PID...: user and system clock ticks of the processes, added up.
-  ticks() {
-    local pid sum=0
-    for pid in "$@"; do sum=$((sum + $(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo 0))); done
+  # cpu_ns PID...: the time on a processor of the processes' threads, added up, in ns (the
+  # scheduler's own account: exact, where user and system clock ticks are only samples).
+  cpu_ns() {
+    local pid sum=0 task
+    for pid in "$@"; do
+      for task in /proc/"$pid"/task/*/schedstat; do
+        sum=$((sum + $(cut -d' ' -f1 "$task" 2>/dev/null || echo 0)))
+      done
+    done
     echo $sum
   }
-  # share TICKS: TICKS over $seconds in % of one core.
-  share() { awk -v d="$1" -v t="$seconds" -v hz="$hz" 'BEGIN { printf "%.2f", 100 * d / hz / t }'; }
+  # share NS: NS over $seconds in % of one core.
+  share() { awk -v d="$1" -v t="$seconds" 'BEGIN { printf "%.2f", 100 * d / 1e9 / t }'; }
   # measure NAME PROGRAM_PIDS [HELPER_PIDS]: one line of the table; the helpers' CPU (a
   # wineserver) counts as the program's.
   measure() {
     local name=$1 pids=$2 helpers=${3:-}
     local p0 x0 p1 x1 peak pid kb=0
-    p0=$(ticks $pids $helpers) x0=$(ticks "$x_pid")
+    p0=$(cpu_ns $pids $helpers) x0=$(cpu_ns "$x_pid")
     sleep "$seconds"
-    p1=$(ticks $pids $helpers) x1=$(ticks "$x_pid")
+    p1=$(cpu_ns $pids $helpers) x1=$(cpu_ns "$x_pid")
     for pid in $pids; do
       peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
       [ "${peak:-0}" -gt "$kb" ] && kb=$peak
