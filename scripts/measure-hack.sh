@@ -18,6 +18,7 @@ while [ $# -gt 0 ]; do
     -r) rounds=$2; shift 2 ;;
     --no-shm) noshm=1; shift ;;
     --wine) wine=1; shift ;;
+    [0-9]*) seconds=$1; shift ;;  # the older form: SECONDS alone
     -*) echo "usage: $0 [-s SECONDS] [-r ROUNDS] [--no-shm] [--wine] [CORVANTIS...]" >&2; exit 2 ;;
     *) programs+=("$(realpath "$1")"); shift ;;
   esac
