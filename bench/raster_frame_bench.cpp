@@ -1,6 +1,7 @@
 // Native frames at 1920 x 1080 as the corvantis program draws them: the animation's step, every
 // stroke rasterized into the pixel buffer after the previous frame's strokes are drawn away. Set
-// against an empty frame (a margin that leaves no stroke), measured in the same run.
+// against an empty frame (a margin that leaves no stroke), measured in the same run. Counts the
+// strokes lit and the share of the surface in the tiles that a frame changed.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -43,6 +44,7 @@ void RasterFrame1920x1080(benchmark::State& bench) {
     state.angleStep = AngleStepForSpeed(chosen.settings.speed);
     const bool pinned = chosen.scale != 0.0f || chosen.drift != 0;
     int64_t strokes = 0;
+    int64_t changedTiles = 0;
     for (auto _ : bench) {
         if (pinned) {
             // Held at the extreme: the step below would move scale and drift on.
@@ -54,9 +56,14 @@ void RasterFrame1920x1080(benchmark::State& bench) {
         }
         benchmark::DoNotOptimize(DrawNextRasterFrame(raster, state, chosen.settings));
         strokes += static_cast<int64_t>(raster.strokes.size());
+        for (uint8_t mark : raster.changedTiles.marked) changedTiles += mark;
     }
-    bench.counters["strokes lit/frame"] =
-        benchmark::Counter(static_cast<double>(strokes) / static_cast<double>(bench.iterations()));
+    const double frames = static_cast<double>(bench.iterations());
+    bench.counters["strokes lit/frame"] = benchmark::Counter(static_cast<double>(strokes) / frames);
+    // The share of the surface in the tiles that reach the screen.
+    bench.counters["changed %"] = benchmark::Counter(
+        100.0 * static_cast<double>(changedTiles) / frames /
+        static_cast<double>(raster.changedTiles.marked.size()));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ struct RasterSink : StrokeSink {
     PixelBox lit = emptyBox;
     RasterSink(RasterFrame& target, uint32_t pixel) : frame(target), colour(pixel) {}
     void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override {
-        const PixelBox box = RasterizeStroke(frame.surface, x0, y0, x1, y1, colour);
+        const PixelBox box = RasterizeStroke(frame.surface, x0, y0, x1, y1, colour, &frame.litTiles);
         if (IsEmptyBox(box)) return;
         frame.strokes.push_back({x0, y0, x1, y1});
         lit = UniteBoxes(lit, box);
@@ -30,6 +30,8 @@ void AttachRasterSurface(RasterFrame& frame, const PixelSurface& surface) {
     }
     frame.strokes.clear();
     frame.lit = emptyBox;
+    SizeTileMarks(frame.litTiles, surface.width, surface.height);
+    SizeTileMarks(frame.changedTiles, surface.width, surface.height);
 }
 
 PixelBox DrawNextRasterFrame(RasterFrame& frame, AnimationState& state,
@@ -39,6 +41,8 @@ PixelBox DrawNextRasterFrame(RasterFrame& frame, AnimationState& state,
     }
     frame.strokes.clear();
     const PixelBox erased = frame.lit;
+    std::swap(frame.changedTiles, frame.litTiles);  // the tiles lit until now
+    ClearTileMarks(frame.litTiles);
 
     const uint32_t pen = RasterColour(PenColour(StepAnimation(state, settings)));
     RasterSink sink(frame, pen);
@@ -46,6 +50,7 @@ PixelBox DrawNextRasterFrame(RasterFrame& frame, AnimationState& state,
                    StrokeSelection::mayTouchSurface);
     AdvanceAngle(state);
     frame.lit = sink.lit;
+    AddTileMarks(frame.changedTiles, frame.litTiles);
     return UniteBoxes(erased, sink.lit);
 }
 

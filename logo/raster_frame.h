@@ -4,6 +4,7 @@
 
 #include "logo/animation_state.h"
 #include "logo/stroke_raster.h"
+#include "logo/tile_marks.h"
 #include "settings/saver_settings.h"
 
 // The two ends of one stroke, as handed to a drawing operation.
@@ -17,11 +18,14 @@ struct StrokeEnds {
 // Frames of the animation drawn into a pixel surface that the caller owns, one pixel as
 // 0x00RRGGBB, black 0: what the Windows build's memory bitmap holds after each frame. The strokes
 // lit now are remembered, so that the next frame first draws them again in black instead of
-// filling the whole surface.
+// filling the whole surface. The tiles that hold lit pixels are remembered too, so that the caller
+// can copy only the tiles that a frame changed.
 struct RasterFrame {
     PixelSurface surface = {nullptr, 0, 0, 0};
     std::vector<StrokeEnds> strokes;  // the strokes that lit pixels of the surface now
     PixelBox lit = emptyBox;          // the box of those pixels
+    TileMarks litTiles;               // the tiles that hold them
+    TileMarks changedTiles;           // the tiles that hold every pixel the last frame changed
 };
 
 // Starts drawing into a (new) surface: fills it black and forgets the strokes of the old one.
@@ -29,7 +33,8 @@ void AttachRasterSurface(RasterFrame& frame, const PixelSurface& surface);
 
 // Draws the next frame as the Windows build does: steps the animation, draws every stroke of the
 // frame in the pen's colour on black, and advances the angle. Returns the box of the pixels that
-// changed: those of the previous frame and those of this one.
+// changed: those of the previous frame and those of this one; `changedTiles` marks the tiles
+// that hold them.
 PixelBox DrawNextRasterFrame(RasterFrame& frame, AnimationState& state,
                              const SaverSettings& settings);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "logo/tile_marks.h"
 #include "logo/wide_arithmetic.h"
 
 bool IsEmptyBox(const PixelBox& box) {
@@ -21,7 +22,7 @@ PixelBox UniteBoxes(const PixelBox& a, const PixelBox& b) {
 // found from the major axis directly and from the minor axis by solving R(n) >= lo and
 // R(n) <= hi, which is possible because R is monotone.
 PixelBox RasterizeStroke(const PixelSurface& surface, int32_t x0, int32_t y0, int32_t x1,
-                         int32_t y1, uint32_t colour) {
+                         int32_t y1, uint32_t colour, TileMarks* marks) {
     // A line whose ends both lie beyond one edge lights nothing: most far-off strokes end here.
     if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= surface.width && x1 >= surface.width) ||
         (y0 >= surface.height && y1 >= surface.height)) {
@@ -42,40 +43,47 @@ PixelBox RasterizeStroke(const PixelSurface& surface, int32_t x0, int32_t y0, in
 
     int64_t first = 0;
     int64_t last = steps - 1;
-    if (direction > 0) {
-        first = std::max(first, -a0);
-        last = std::min(last, majorLimit - 1 - a0);
-    } else {
-        first = std::max(first, a0 - (majorLimit - 1));
-        last = std::min(last, a0);
-    }
-    if (first > last) return emptyBox;
-
-    if (minor == 0) {
-        if (b0 < 0 || b0 >= minorLimit) return emptyBox;
-    } else {
-        // |R(n)| <= steps, so bounds beyond that are clamped to a value that decides the same.
-        const int64_t lo = std::clamp(-b0, -steps - 1, steps + 1);
-        const int64_t hiPlusOne = std::clamp(minorLimit - b0, -steps - 1, steps + 1);
-        const int64_t twiceMinor = 2 * (minor < 0 ? -minor : minor);
-        // R(n) >= lo and R(n) <= hi turned into bounds on n; which is the lower one depends on
-        // the sign of the slope.
-        const int64_t fromLo = FloorMulAddDiv(steps, -2 * lo, steps - 1, twiceMinor);
-        const int64_t fromHi = FloorMulAddDiv(steps, 2 * hiPlusOne, -steps, twiceMinor);
-        if (minor > 0) {
-            first = std::max(first, -fromLo);
-            last = std::min(last, fromHi);
+    // With both ends on the surface every step lands on it; otherwise the steps are cut to the
+    // surface, first along the major axis, then along the minor one.
+    const bool bothEndsOn = x0 >= 0 && x1 >= 0 && y0 >= 0 && y1 >= 0 && x0 < surface.width &&
+                            x1 < surface.width && y0 < surface.height && y1 < surface.height;
+    if (!bothEndsOn) {
+        if (direction > 0) {
+            first = std::max(first, -a0);
+            last = std::min(last, majorLimit - 1 - a0);
         } else {
-            first = std::max(first, -fromHi);
-            last = std::min(last, fromLo);
+            first = std::max(first, a0 - (majorLimit - 1));
+            last = std::min(last, a0);
         }
         if (first > last) return emptyBox;
+
+        if (minor == 0) {
+            if (b0 < 0 || b0 >= minorLimit) return emptyBox;
+        } else {
+            // |R(n)| <= steps, so bounds beyond that are clamped to a value that decides the same.
+            const int64_t lo = std::clamp(-b0, -steps - 1, steps + 1);
+            const int64_t hiPlusOne = std::clamp(minorLimit - b0, -steps - 1, steps + 1);
+            const int64_t twiceMinor = 2 * (minor < 0 ? -minor : minor);
+            // R(n) >= lo and R(n) <= hi turned into bounds on n; which is the lower one depends on
+            // the sign of the slope.
+            const int64_t fromLo = FloorMulAddDiv(steps, -2 * lo, steps - 1, twiceMinor);
+            const int64_t fromHi = FloorMulAddDiv(steps, 2 * hiPlusOne, -steps, twiceMinor);
+            if (minor > 0) {
+                first = std::max(first, -fromLo);
+                last = std::min(last, fromHi);
+            } else {
+                first = std::max(first, -fromHi);
+                last = std::min(last, fromLo);
+            }
+            if (first > last) return emptyBox;
+        }
     }
 
     // The first pixel exactly; then the minor coordinate follows with a remainder kept in
     // [0, 2 steps). The remainder is formed in wrapping arithmetic: its true value is small.
     const int64_t twiceSteps = 2 * steps;
-    const int64_t rowOffset = FloorMulAddDiv(2 * first, minor, steps - 1, twiceSteps);
+    const int64_t rowOffset =
+        first == 0 ? 0 : FloorMulAddDiv(2 * first, minor, steps - 1, twiceSteps);
     int64_t remainder = static_cast<int64_t>(
         static_cast<uint64_t>(2 * first) * static_cast<uint64_t>(minor) +
         static_cast<uint64_t>(steps - 1) -
@@ -89,9 +97,8 @@ PixelBox RasterizeStroke(const PixelSurface& surface, int32_t x0, int32_t y0, in
     const int64_t twiceSlope = 2 * minor;
     uint32_t* pixel = surface.pixels + (xMajor ? b * stride + a : a * stride + b);
     int64_t minorMoves = 0;
-    for (int64_t n = first;; ++n) {
-        *pixel = colour;
-        if (n == last) break;
+    // One step along the major axis; the minor coordinate follows the remainder.
+    const auto step = [&] {
         pixel += majorStep;
         remainder += twiceSlope;
         if (remainder >= twiceSteps) {
@@ -103,6 +110,37 @@ PixelBox RasterizeStroke(const PixelSurface& surface, int32_t x0, int32_t y0, in
             pixel -= minorStep;
             --minorMoves;
         }
+    };
+    // Drawn in runs that end where the major coordinate leaves a tile, so that each run marks the
+    // tiles it lit; without marks, in one run.
+    int64_t n = first;
+    for (;;) {
+        int64_t runLast = last;
+        if (marks != nullptr) {
+            const int64_t at = a0 + direction * n;
+            const int64_t tileEdge = direction > 0 ? (at | (tileSize - 1)) : (at & ~int64_t{tileSize - 1});
+            runLast = std::min(last, n + (tileEdge - at) * direction);
+        }
+        const int64_t runMinor = b + minorMoves;
+        for (;; ++n) {
+            *pixel = colour;
+            if (n == runLast) break;
+            step();
+        }
+        if (marks != nullptr) {
+            const int32_t majorTile = static_cast<int32_t>((a0 + direction * n) >> tileShift);
+            const int64_t endMinor = b + minorMoves;
+            const int32_t lowTile = static_cast<int32_t>(std::min(runMinor, endMinor) >> tileShift);
+            const int32_t highTile = static_cast<int32_t>(std::max(runMinor, endMinor) >> tileShift);
+            if (xMajor) {
+                MarkTiles(*marks, majorTile, majorTile, lowTile, highTile);
+            } else {
+                MarkTiles(*marks, lowTile, highTile, majorTile, majorTile);
+            }
+        }
+        if (n == last) break;
+        ++n;
+        step();
     }
     const int64_t aLast = a0 + direction * last;
     const int64_t bLast = b + minorMoves;

@@ -26,6 +26,21 @@ unsigned long PlaceChannel(uint32_t level, unsigned long mask) {
     return ((level * top + 127) / 255) << shift;
 }
 
+// The pixels of `box` turned from 0x00RRGGBB into the image's layout.
+void ConvertBox(FrameImage& frame, const PixelBox& box) {
+    XImage* image = frame.image;
+    for (int32_t y = box.top; y < box.bottom; ++y) {
+        const uint32_t* row = frame.surface.pixels + static_cast<int64_t>(y) * frame.surface.stride;
+        for (int32_t x = box.left; x < box.right; ++x) {
+            const uint32_t rgb = row[x];
+            XPutPixel(image, x, y,
+                      PlaceChannel(rgb >> 16 & 0xFF, image->red_mask) |
+                          PlaceChannel(rgb >> 8 & 0xFF, image->green_mask) |
+                          PlaceChannel(rgb & 0xFF, image->blue_mask));
+        }
+    }
+}
+
 bool AttachSharedImage(const DrawTarget& target, int32_t width, int32_t height, FrameImage& frame) {
     Display* display = target.display;
     if (!XShmQueryExtension(display)) return false;
@@ -62,6 +77,7 @@ bool AttachSharedImage(const DrawTarget& target, int32_t width, int32_t height, 
     }
     frame.image = image;
     frame.shared = true;
+    frame.completionType = XShmGetEventBase(display) + ShmCompletion;
     return true;
 }
 
@@ -102,6 +118,7 @@ bool CreateFrameImage(const DrawTarget& target, int32_t width, int32_t height, F
     XGCValues values;
     values.graphics_exposures = False;
     frame.gc = XCreateGC(target.display, target.window, GCGraphicsExposures, &values);
+    frame.windowGc = XCreateGC(target.display, target.window, GCGraphicsExposures, &values);
     return true;
 }
 
@@ -117,34 +134,50 @@ void DestroyFrameImage(const DrawTarget& target, FrameImage& frame) {
     if (frame.staging != 0) XFreePixmap(target.display, frame.staging);
     XDestroyImage(frame.image);
     XFreeGC(target.display, frame.gc);
+    XFreeGC(target.display, frame.windowGc);
     frame = FrameImage{};
 }
 
-void PutFrameBox(const DrawTarget& target, FrameImage& frame, const PixelBox& box) {
-    if (frame.image == nullptr || IsEmptyBox(box)) return;
+void PutFrameBoxes(const DrawTarget& target, FrameImage& frame, const std::vector<PixelBox>& boxes,
+                   const PixelBox& around) {
+    if (frame.image == nullptr || IsEmptyBox(around)) return;
     XImage* image = frame.image;
     if (!frame.converted.empty()) {
-        for (int32_t y = box.top; y < box.bottom; ++y) {
-            const uint32_t* row = frame.surface.pixels + static_cast<int64_t>(y) * frame.surface.stride;
-            for (int32_t x = box.left; x < box.right; ++x) {
-                const uint32_t rgb = row[x];
-                XPutPixel(image, x, y,
-                          PlaceChannel(rgb >> 16 & 0xFF, image->red_mask) |
-                              PlaceChannel(rgb >> 8 & 0xFF, image->green_mask) |
-                              PlaceChannel(rgb & 0xFF, image->blue_mask));
-            }
-        }
+        for (const PixelBox& box : boxes) ConvertBox(frame, box);
     }
-    const unsigned width = static_cast<unsigned>(box.right - box.left);
-    const unsigned height = static_cast<unsigned>(box.bottom - box.top);
+    frame.clip.clear();
+    for (const PixelBox& box : boxes) {
+        frame.clip.push_back({static_cast<short>(box.left), static_cast<short>(box.top),
+                              static_cast<unsigned short>(box.right - box.left),
+                              static_cast<unsigned short>(box.bottom - box.top)});
+    }
+    Display* display = target.display;
+    XSetClipRectangles(display, frame.windowGc, 0, 0, frame.clip.data(),
+                       static_cast<int>(frame.clip.size()), YXBanded);
+    const unsigned width = static_cast<unsigned>(around.right - around.left);
+    const unsigned height = static_cast<unsigned>(around.bottom - around.top);
     if (frame.shared) {
-        XShmPutImage(target.display, target.window, frame.gc, image, box.left, box.top, box.left,
-                     box.top, width, height, False);
+        XShmPutImage(display, target.window, frame.windowGc, image, around.left, around.top,
+                     around.left, around.top, width, height, True);
+        frame.reading = true;
     } else {
-        XPutImage(target.display, frame.staging, frame.gc, image, box.left, box.top, box.left,
-                  box.top, width, height);
-        XCopyArea(target.display, frame.staging, target.window, frame.gc, box.left, box.top, width,
-                  height, box.left, box.top);
+        // The staging pixmap is seen by nobody: the boxes may reach it in any number of requests.
+        for (const PixelBox& box : boxes) {
+            XPutImage(display, frame.staging, frame.gc, image, box.left, box.top, box.left, box.top,
+                      static_cast<unsigned>(box.right - box.left),
+                      static_cast<unsigned>(box.bottom - box.top));
+        }
+        XCopyArea(display, frame.staging, target.window, frame.windowGc, around.left, around.top,
+                  width, height, around.left, around.top);
     }
-    XSync(target.display, False);
+    XFlush(display);
+}
+
+bool TakeCompletion(FrameImage& frame, const XEvent& event) {
+    if (!frame.shared || event.type != frame.completionType) return false;
+    // A completion of an image destroyed since is passed over.
+    if (reinterpret_cast<const XShmCompletionEvent&>(event).shmseg == frame.segment.shmseg) {
+        frame.reading = false;
+    }
+    return true;
 }

@@ -19,10 +19,14 @@ struct FrameImage {
     XImage* image = nullptr;
     bool shared = false;
     XShmSegmentInfo segment = {};
+    int completionType = 0;  // the event by which the server says it has read a shared image
+    bool reading = false;    // the server may still be reading the shared image for the last frame
     Pixmap staging = 0;  // without MIT-SHM: the frame's copy on the server
     std::vector<uint32_t> converted;
     PixelSurface surface = {nullptr, 0, 0, 0};  // where frames are drawn
-    GC gc = nullptr;
+    GC gc = nullptr;        // for whole copies: into the staging pixmap
+    GC windowGc = nullptr;  // for the copy to the window, clipped to the boxes of the frame
+    std::vector<XRectangle> clip;
 };
 
 // Makes the image for a width x height window. False when not even a plain image can be made.
@@ -30,6 +34,13 @@ bool CreateFrameImage(const DrawTarget& target, int32_t width, int32_t height, F
 
 void DestroyFrameImage(const DrawTarget& target, FrameImage& frame);
 
-// Copies the pixels of `box` to the same place in the window and waits until the server has them,
-// so that the next frame can be drawn into the image.
-void PutFrameBox(const DrawTarget& target, FrameImage& frame, const PixelBox& box);
+// Sends the pixels of `boxes` to the same place in the window. The boxes are banded as
+// MarkedTileBoxes gives them and `around` is the box around them: the window takes them in one
+// request, the copy of `around` clipped to the boxes, so that the server moves only their pixels.
+// A shared image must not be drawn into again until the server has read it: `reading` stays set
+// until its completion event comes (see TakeCompletion).
+void PutFrameBoxes(const DrawTarget& target, FrameImage& frame, const std::vector<PixelBox>& boxes,
+                   const PixelBox& around);
+
+// True when `event` is the server's word that it has read the shared image; clears `reading`.
+bool TakeCompletion(FrameImage& frame, const XEvent& event);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "logo/raster_frame.h"
 #include "x11/fps_meter.h"
@@ -19,6 +20,7 @@ struct HackState {
     AnimationState animation;
     RasterFrame raster;
     FrameImage image;
+    std::vector<PixelBox> boxes;  // of the tiles that the frame changed
     bool putWhole = true;   // the next frame goes out whole: new image, or the window was exposed
     bool closed = false;    // the window went away or the user closed it
     FpsMeter fps;
@@ -47,6 +49,7 @@ void FitImage(const DrawTarget& target, HackState& state) {
 }
 
 void HandleEvent(DrawTarget& target, HackState& state, XEvent& event) {
+    if (TakeCompletion(state.image, event)) return;
     switch (event.type) {
     case ConfigureNotify:
         if (event.xconfigure.window == target.window &&
@@ -87,10 +90,16 @@ void DrawFpsText(const DrawTarget& target, HackState& state) {
 
 void DrawFrame(const DrawTarget& target, HackState& state, const HackOptions& options) {
     const double start = Now();
-    PixelBox changed = DrawNextRasterFrame(state.raster, state.animation, options.settings);
-    if (state.putWhole) changed = {0, 0, state.raster.surface.width, state.raster.surface.height};
+    DrawNextRasterFrame(state.raster, state.animation, options.settings);
+    PixelBox around;
+    if (state.putWhole) {
+        around = {0, 0, state.raster.surface.width, state.raster.surface.height};
+        state.boxes.assign(1, around);
+    } else {
+        around = MarkedTileBoxes(state.raster.changedTiles, state.boxes);
+    }
     state.putWhole = false;
-    PutFrameBox(target, state.image, changed);
+    PutFrameBoxes(target, state.image, state.boxes, around);
     if (options.showFps) {
         const double end = Now();
         CountFrame(state.fps, end, end - start);
@@ -114,16 +123,30 @@ void StopFpsText(const DrawTarget& target, HackState& state) {
     XFreeFont(target.display, state.font);
 }
 
-// Waits until `until` (seconds) or until the server sends something, whichever comes first.
+// Waits until `until` (seconds). A short wait is a plain sleep, so that the server's answer to
+// the frame just sent does not wake the program a second time in the frame: what the server sends
+// meanwhile is taken at the next frame. A longer one ends early when the server sends something.
 void WaitForServer(Display* display, double until) {
+    constexpr double longestPlainSleep = 0.1;
     const double rest = until - Now();
     if (rest <= 0.0) return;
     XFlush(display);
-    pollfd watched = {ConnectionNumber(display), POLLIN, 0};
     timespec timeout;
     timeout.tv_sec = static_cast<time_t>(rest);
     timeout.tv_nsec = static_cast<long>((rest - static_cast<double>(timeout.tv_sec)) * 1e9);
+    if (rest <= longestPlainSleep) {
+        nanosleep(&timeout, nullptr);
+        return;
+    }
+    pollfd watched = {ConnectionNumber(display), POLLIN, 0};
     ppoll(&watched, 1, &timeout, nullptr);
+}
+
+// Waits at most `seconds` for the server to send something.
+void WaitForAnswer(Display* display, double seconds) {
+    XFlush(display);
+    pollfd watched = {ConnectionNumber(display), POLLIN, 0};
+    poll(&watched, 1, static_cast<int>(seconds * 1000));
 }
 
 bool IsLostWindowError(unsigned char code) {
@@ -158,6 +181,11 @@ int RunHack(const HackOptions& options, DrawTarget& target) {
         }
         if (state.closed) break;
         const double now = Now();
+        if (now >= next && state.image.reading) {
+            // The server has not yet read the last frame out of the shared image.
+            WaitForAnswer(target.display, 0.1);
+            continue;
+        }
         if (now >= next) {
             DrawFrame(target, state, options);
             next += delay;

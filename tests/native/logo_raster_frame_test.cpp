@@ -40,7 +40,8 @@ std::vector<uint32_t> FrameFromScratch(int32_t frame, int32_t width, int32_t hei
 }
 
 // Each frame replaces the one before exactly: the old strokes are drawn away in black, and the box
-// returned holds every pixel that changed.
+// returned holds every pixel that changed. The changed tiles hold every pixel that changed, and
+// each of them holds a pixel lit before or after the frame.
 TEST(RasterFrame, EachFrameIsTheFrameAloneOnBlack) {
     const SaverSettings settings[] = {defaults, {9, 0, 150, 60.0f}, {-3, 150, 150, 2e2f}};
     for (const SaverSettings& setting : settings) {
@@ -53,14 +54,25 @@ TEST(RasterFrame, EachFrameIsTheFrameAloneOnBlack) {
         for (int32_t frame = 0; frame < 400; ++frame) {
             const std::vector<uint32_t> before = buffer.pixels;
             const PixelBox changed = DrawNextRasterFrame(raster, state, setting);
+            const TileMarks& tiles = raster.changedTiles;
+            std::vector<bool> tileLit(tiles.marked.size(), false);
             for (int32_t y = 0; y < buffer.height; ++y) {
                 for (int32_t x = 0; x < buffer.width; ++x) {
                     const size_t i = static_cast<size_t>(y) * buffer.width + x;
+                    const size_t tile = static_cast<size_t>(y >> tileShift) * tiles.columns +
+                                        static_cast<size_t>(x >> tileShift);
                     const bool inside = x >= changed.left && x < changed.right &&
                                         y >= changed.top && y < changed.bottom;
                     ASSERT_TRUE(inside || before[i] == buffer.pixels[i])
                         << "frame " << frame << " changed " << x << "," << y << " outside the box";
+                    ASSERT_TRUE(tiles.marked[tile] != 0 || before[i] == buffer.pixels[i])
+                        << "frame " << frame << " changed " << x << "," << y << " in no marked tile";
+                    if (before[i] != 0 || buffer.pixels[i] != 0) tileLit[tile] = true;
                 }
+            }
+            for (size_t tile = 0; tile < tileLit.size(); ++tile) {
+                ASSERT_TRUE(tileLit[tile] || tiles.marked[tile] == 0)
+                    << "frame " << frame << " marked tile " << tile << ", which holds no lit pixel";
             }
             if (checked.count(frame) == 1) {
                 ASSERT_EQ(buffer.pixels, FrameFromScratch(frame, 321, 243, setting))
