@@ -28,7 +28,7 @@ inner() {
     echo "measure-saver: no wineserver for $CORVANTIS_WINE_ROOT/nt" >&2
     return 1
   }
-  x_pid() { pgrep -f "Xvfb $DISPLAY" | head -n 1; }
+  x_pid() { echo "${CORVANTIS_X_PID:?the X server of this session is not known}"; }
   # The process that runs the image: wine-exec.sh writes the loader's pid, and Wine names the
   # process after the program once it has loaded it. Anything else is an error, never a 0 figure.
   saver_process() { # pid file

@@ -25,7 +25,7 @@ inner() {
   set -euo pipefail
   hz=$(getconf CLK_TCK)
   ticks() { local pid sum=0; for pid in "$@"; do sum=$((sum + $(awk '{print $14 + $15}' "/proc/$pid/stat"))); done; echo $sum; }
-  x_pid=${SOAK_X_PID:-$(pgrep -f "Xvfb $DISPLAY" | head -n 1)}
+  x_pid=${CORVANTIS_X_PID:?the X server of this session is not known}
   program="" launcher="" others=()
   stop() { [ -n "$launcher" ] && kill "$launcher" 2>/dev/null; [ -n "$program" ] && kill "$program" 2>/dev/null; true; }
   trap stop EXIT
@@ -101,7 +101,7 @@ if [ "$kind" = native ]; then
   trap 'kill $xvfb 2>/dev/null; rm -f "$numberfile"' EXIT
   for _ in $(seq 100); do [ -s "$numberfile" ] && break; sleep 0.1; done
   [ -s "$numberfile" ] || { echo "soak: Xvfb did not start" >&2; exit 1; }
-  DISPLAY=":$(head -n 1 "$numberfile")" SOAK_X_PID=$xvfb bash -c inner
+  DISPLAY=":$(head -n 1 "$numberfile")" CORVANTIS_X_PID=$xvfb bash -c inner
 else
   bash "$top/scripts/wine-session.sh" "$windows/wine" "$windows/bin/wine_idle.exe" bash -c inner
 fi

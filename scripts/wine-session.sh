@@ -35,14 +35,18 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# The private Xvfb picks a free display itself and writes its number to fd 3: a number chosen here
+# could be taken by another session in the meantime, and both would then share one screen. Its pid
+# is exported as CORVANTIS_X_PID.
 if [ -z "${DISPLAY:-}" ] || [ "${CORVANTIS_PRIVATE_DISPLAY:-0}" = 1 ]; then
-  n=90
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 "${CORVANTIS_SCREEN:-1920x1080}x24" -nolisten tcp >/dev/null 2>&1 &
+  number=$root/xvfb.display
+  : >"$number"
+  Xvfb -displayfd 3 -screen 0 "${CORVANTIS_SCREEN:-1920x1080}x24" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-  [ -e "/tmp/.X11-unix/X$n" ] || { echo "Xvfb did not start" >&2; exit 1; }
-  export DISPLAY=":$n"
+  export CORVANTIS_X_PID=$!
+  for _ in $(seq 100); do [ -s "$number" ] && break; sleep 0.1; done
+  [ -s "$number" ] || { echo "Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=":$(head -n 1 "$number")"
 fi
 
 # Xvfb cannot show Wine more than one monitor (its RandR ignores new monitors, its Xinerama puts
