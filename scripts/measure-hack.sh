@@ -29,19 +29,9 @@ stock=/usr/libexec/xscreensaver
 export CORVANTIS_SCREEN=1920x1080
 
 inner() {
-  # cpu_ns PID...: the time on a processor of the processes' threads, added up, in ns (the
-  # scheduler's own account: exact, where user and system clock ticks are only samples).
-  cpu_ns() {
-    local pid sum=0 task
-    for pid in "$@"; do
-      for task in /proc/"$pid"/task/*/schedstat; do
-        sum=$((sum + $(cut -d' ' -f1 "$task" 2>/dev/null || echo 0)))
-      done
-    done
-    echo $sum
-  }
-  # share NS: NS over $seconds in % of one core.
-  share() { awk -v d="$1" -v t="$seconds" 'BEGIN { printf "%.2f", 100 * d / 1e9 / t }'; }
+  . "$top/scripts/process-figures.sh"
+  local x_pid=${CORVANTIS_X_PID:?the X server of this session is not known}
+  share() { core_share "$1" "$seconds"; }
   # measure NAME PROGRAM_PIDS [HELPER_PIDS]: one line of the table; the helpers' CPU (a
   # wineserver) counts as the program's.
   measure() {
@@ -67,29 +57,16 @@ inner() {
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   }
-  # of_this_run PID...: those of the processes that run in this session's NT prefix (other Wine
-  # sessions may run on the same machine).
-  of_this_run() {
-    local pid
-    for pid in "$@"; do
-      tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$CORVANTIS_WINE_ROOT/nt" && echo "$pid"
-    done
-  }
   run_windows() {
     rm -f "$CORVANTIS_WINE_ROOT/nt/drive_c/windows/CorvantisZireRE.ini"
-    "$top/scripts/wine-exec.sh" nt "$windows/bin/corvantis.scr" /s &
-    local launcher=$! saver=""
-    # The Windows process, not the script that started it.
-    for _ in $(seq 300); do
-      saver=$(for pid in $(of_this_run $(pgrep -f 'corvantis.scr /s')); do
-        [ "$(cat "/proc/$pid/comm")" != bash ] && echo "$pid"; done | head -n 1)
-      [ -n "$saver" ] && break
-      sleep 0.1
-    done
+    if ! start_wine_saver "$windows/bin/corvantis.scr" /s; then
+      echo "| corvantis.scr /s, Wine | did not run |"
+      return
+    fi
     sleep 5  # Wine's start-up is not counted
-    measure "corvantis.scr /s, Wine" "$saver" "$(of_this_run $(pgrep wineserver) | tr '\n' ' ')"
-    kill "$saver" 2>/dev/null || true
-    wait "$launcher" 2>/dev/null || true
+    measure "corvantis.scr /s, Wine" "$saver_pid" "$(nt_wineservers | tr '\n' ' ')"
+    kill "$saver_pid" 2>/dev/null || true
+    wait "$saver_launcher" 2>/dev/null || true
   }
 
   local round program hack label
@@ -121,15 +98,9 @@ if [ "$wine" = 1 ]; then
     bash -c 'read -ra programs <<<"$programs_list"; inner'
 fi
 
-# A private Xvfb of our own, stopped by its pid at the end.
-numberfile=$(mktemp)
+# A private Xvfb of our own, stopped at the end.
+. "$top/tests/x11/x_session.sh"
 extension=()
 [ "$noshm" = 1 ] && extension=(-extension MIT-SHM)
-Xvfb -displayfd 3 -nolisten tcp -screen 0 "${CORVANTIS_SCREEN}x24" "${extension[@]}" \
-  3>"$numberfile" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -f "$numberfile"' EXIT
-for _ in $(seq 100); do [ -s "$numberfile" ] && break; sleep 0.1; done
-[ -s "$numberfile" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$numberfile")"
-x_pid=$xvfb inner
+start_display -screen 0 "${CORVANTIS_SCREEN}x24" "${extension[@]}"
+inner

@@ -14,50 +14,22 @@ export CORVANTIS_SCREEN=1920x1080
 unset DISPLAY
 
 inner() {
+  . "$top/scripts/process-figures.sh"
   local ini="$CORVANTIS_WINE_ROOT/nt/drive_c/windows/CorvantisZireRE.ini"
-  ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-  hz=$(getconf CLK_TCK)
-  server_pid() { # the wineserver of this session's NT prefix (other sessions may run their own)
-    local q
-    for q in $(pgrep -f wineserver); do
-      if tr '\0' '\n' <"/proc/$q/environ" 2>/dev/null | grep -qx "WINEPREFIX=$CORVANTIS_WINE_ROOT/nt"; then
-        echo "$q"
-        return 0
-      fi
-    done
-    echo "measure-saver: no wineserver for $CORVANTIS_WINE_ROOT/nt" >&2
-    return 1
-  }
-  x_pid() { echo "${CORVANTIS_X_PID:?the X server of this session is not known}"; }
-  # The process that runs the image: wine-exec.sh writes the loader's pid, and Wine names the
-  # process after the program once it has loaded it. Anything else is an error, never a 0 figure.
-  saver_process() { # pid file
-    local p=""
-    for _ in $(seq 600); do
-      p=$(cat "$1" 2>/dev/null || true)
-      if [ -n "$p" ] && [ "$(cat "/proc/$p/comm" 2>/dev/null)" = corvantis.scr ]; then
-        echo "$p"
-        return 0
-      fi
-      sleep 0.1
-    done
-    echo "measure-saver: no process runs corvantis.scr (pid file: '${p}')" >&2
-    return 1
-  }
+  local x=${CORVANTIS_X_PID:?the X server of this session is not known}
   run_one() { # label
-    local pidfile; pidfile=$(mktemp)
-    CORVANTIS_PID_FILE=$pidfile "$top/scripts/wine-exec.sh" nt "$build/bin/corvantis.scr" /s &
-    local launcher=$!
-    local p; p=$(saver_process "$pidfile") || { kill "$launcher" 2>/dev/null; exit 1; }
-    rm -f "$pidfile"
+    start_wine_saver "$build/bin/corvantis.scr" /s || exit 1
+    local p=$saver_pid launcher=$saver_launcher
     sleep 5  # let start-up finish before counting
-    local s x; s=$(server_pid) || exit 1; x=$(x_pid)
-    local p0 s0 x0; p0=$(ticks "$p") s0=$(ticks "$s") x0=$(ticks "$x")
+    local s; s=$(nt_wineservers)
+    [ -n "$s" ] || { echo "measure-saver: no wineserver for $CORVANTIS_WINE_ROOT/nt" >&2; exit 1; }
+    local p0 s0 x0; p0=$(cpu_ns "$p") s0=$(cpu_ns $s) x0=$(cpu_ns "$x")
     sleep "$seconds"
-    local p1 s1 x1; p1=$(ticks "$p") s1=$(ticks "$s") x1=$(ticks "$x")
+    local p1 s1 x1; p1=$(cpu_ns "$p") s1=$(cpu_ns $s) x1=$(cpu_ns "$x")
     [ "$(cat "/proc/$p/comm" 2>/dev/null)" = corvantis.scr ] || { echo "measure-saver: the saver ended early" >&2; exit 1; }
-    awk -v l="$1" -v a=$((p1 - p0)) -v b=$((s1 - s0)) -v c=$((x1 - x0)) -v t="$seconds" -v hz="$hz" \
-      'BEGIN { printf "%-32s saver %5.1f%%  wineserver %5.1f%%  Xvfb %5.1f%% of one core\n", l, 100*a/hz/t, 100*b/hz/t, 100*c/hz/t }'
+    printf '%-32s saver %6s%%  wineserver %6s%%  Xvfb %6s%% of one core\n' "$1" \
+      "$(core_share $((p1 - p0)) "$seconds")" "$(core_share $((s1 - s0)) "$seconds")" \
+      "$(core_share $((x1 - x0)) "$seconds")"
     if [ "${2:-}" = memory ]; then
       # Resident memory of the saver's process (under qemu it includes the emulator's code cache),
       # each minute from the start.

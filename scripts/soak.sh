@@ -23,8 +23,7 @@ unset DISPLAY
 
 inner() {
   set -euo pipefail
-  hz=$(getconf CLK_TCK)
-  ticks() { local pid sum=0; for pid in "$@"; do sum=$((sum + $(awk '{print $14 + $15}' "/proc/$pid/stat"))); done; echo $sum; }
+  . "$top/scripts/process-figures.sh"
   x_pid=${CORVANTIS_X_PID:?the X server of this session is not known}
   program="" launcher="" others=()
   stop() { [ -n "$launcher" ] && kill "$launcher" 2>/dev/null; [ -n "$program" ] && kill "$program" 2>/dev/null; true; }
@@ -36,22 +35,10 @@ inner() {
     name=corvantis
   else
     rm -f "$CORVANTIS_WINE_ROOT/nt/drive_c/windows/CorvantisZireRE.ini"
-    local pidfile; pidfile=$(mktemp)
-    CORVANTIS_PID_FILE=$pidfile "$top/scripts/wine-exec.sh" nt "$windows/bin/corvantis.scr" /s &
-    launcher=$!
+    start_wine_saver "$windows/bin/corvantis.scr" /s || exit 1
+    program=$saver_pid launcher=$saver_launcher
     name=corvantis.scr
-    # Wine names the loader's process after the program once it has loaded it.
-    for _ in $(seq 600); do
-      program=$(cat "$pidfile" 2>/dev/null || true)
-      [ -n "$program" ] && [ "$(cat "/proc/$program/comm" 2>/dev/null)" = corvantis.scr ] && break
-      program=""
-      sleep 0.1
-    done
-    rm -f "$pidfile"
-    [ -n "$program" ] || { echo "soak: no process runs corvantis.scr" >&2; exit 1; }
-    for q in $(pgrep wineserver); do
-      tr '\0' '\n' <"/proc/$q/environ" 2>/dev/null | grep -qx "WINEPREFIX=$CORVANTIS_WINE_ROOT/nt" && others+=("$q")
-    done
+    mapfile -t others < <(nt_wineservers)
   fi
   alive() { [ "$(cat "/proc/$program/comm" 2>/dev/null)" = "$name" ]; }
   resident() { awk '/VmRSS/ {print $2}' "/proc/$program/status"; }
@@ -64,17 +51,17 @@ inner() {
     alive || { echo "soak: $name ended before minute $m" >&2; exit 1; }
     echo "minute $m: $name resident $(resident) kB"
     if [ -z "$p0" ]; then
-      p0=$(ticks "$program") x0=$(ticks "$x_pid")
-      [ ${#others[@]} -gt 0 ] && w0=$(ticks "${others[@]}")
+      p0=$(cpu_ns "$program") x0=$(cpu_ns "$x_pid")
+      [ ${#others[@]} -gt 0 ] && w0=$(cpu_ns "${others[@]}")
       t0=$(date +%s)
     fi
   done
   local p1 x1 w1="" t1
-  p1=$(ticks "$program") x1=$(ticks "$x_pid") t1=$(date +%s)
-  [ ${#others[@]} -gt 0 ] && w1=$(ticks "${others[@]}")
+  p1=$(cpu_ns "$program") x1=$(cpu_ns "$x_pid") t1=$(date +%s)
+  [ ${#others[@]} -gt 0 ] && w1=$(cpu_ns "${others[@]}")
   echo "peak resident: $(awk '/VmHWM/ {print $2}' "/proc/$program/status") kB"
   if [ "$t1" -gt "$t0" ]; then
-    share() { awk -v d="$1" -v t=$((t1 - t0)) -v hz="$hz" 'BEGIN { printf "%.2f%%", 100 * d / hz / t }'; }
+    share() { echo "$(core_share "$1" $((t1 - t0)))%"; }
     echo "CPU from minute 1 to minute $minutes, of one core: $name $(share $((p1 - p0))), Xvfb $(share $((x1 - x0)))${w1:+, wineserver $(share $((w1 - w0)))}"
   fi
 
@@ -94,14 +81,10 @@ export -f inner
 export top kind minutes native windows
 
 if [ "$kind" = native ]; then
-  # A private Xvfb of that size for the native program alone.
-  numberfile=$(mktemp)
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 "${CORVANTIS_SCREEN}x24" 3>"$numberfile" >/dev/null 2>&1 &
-  xvfb=$!
-  trap 'kill $xvfb 2>/dev/null; rm -f "$numberfile"' EXIT
-  for _ in $(seq 100); do [ -s "$numberfile" ] && break; sleep 0.1; done
-  [ -s "$numberfile" ] || { echo "soak: Xvfb did not start" >&2; exit 1; }
-  DISPLAY=":$(head -n 1 "$numberfile")" CORVANTIS_X_PID=$xvfb bash -c inner
+  # A private Xvfb of that size for the native program alone, stopped at the end.
+  . "$top/tests/x11/x_session.sh"
+  start_display -screen 0 "${CORVANTIS_SCREEN}x24"
+  bash -c inner
 else
   bash "$top/scripts/wine-session.sh" "$windows/wine" "$windows/bin/wine_idle.exe" bash -c inner
 fi

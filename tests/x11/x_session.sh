@@ -17,12 +17,14 @@ trap stop_started EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 ok() { echo "ok: $*"; }
 
-# start_display [Xvfb options]: a 24-bit Xvfb on a free display number with a black root window.
+# start_display [Xvfb options]: a 24-bit Xvfb on a free display number with a black root window;
+# its pid goes to CORVANTIS_X_PID (as in wine-session.sh), for scripts that measure it.
 start_display() {
   local numberfile
   numberfile=$(mktemp)
   Xvfb -displayfd 3 -nolisten tcp -br "$@" 3>"$numberfile" >/dev/null 2>&1 &
   started $!
+  export CORVANTIS_X_PID=$!
   for _ in $(seq 100); do [ -s "$numberfile" ] && break; sleep 0.1; done
   [ -s "$numberfile" ] || fail "Xvfb did not start"
   export DISPLAY=":$(head -n 1 "$numberfile")"
