@@ -13,16 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_checks.h"
 #include "host/command_line.h"
 
 namespace {
-
-void Check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
 
 // The text under test, in a heap block of exactly its length and its NUL.
 const char* textBegin = nullptr;
@@ -159,9 +153,7 @@ void CheckHandle(const std::string& text, std::size_t from) {
     Check(handle == ReferenceHandle(text, from), "handle agrees with the reference");
     // The handle depends on its digits alone: the same digits with nothing after them read alike.
     const std::size_t digits = std::strspn(textBegin + from, "0123456789");
-    const std::unique_ptr<char[]> alone(new char[digits + 1]);
-    std::memcpy(alone.get(), textBegin + from, digits);
-    alone[digits] = '\0';
+    const std::unique_ptr<char[]> alone = ExactCopy(std::string(textBegin + from, digits));
     Check(ParseWindowHandle(alone.get()) == handle, "handle read from its digits only");
     if (digits > 0 && digits <= 9) {
         Check(handle == std::strtoul(alone.get(), nullptr, 10), "short handle agrees with strtoul");
@@ -187,8 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // A command line ends at its first NUL.
     const std::size_t length = static_cast<std::size_t>(std::find(data, data + size, 0) - data);
     const std::string text(reinterpret_cast<const char*>(data), length);
-    const std::unique_ptr<char[]> block(new char[text.size() + 1]);
-    std::memcpy(block.get(), text.c_str(), text.size() + 1);
+    const std::unique_ptr<char[]> block = ExactCopy(text);
     textBegin = block.get();
     textEnd = block.get() + text.size();
 

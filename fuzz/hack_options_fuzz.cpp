@@ -15,17 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_checks.h"
 #include "settings/settings_text.h"
 #include "x11/hack_options.h"
 
 namespace {
-
-void Check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
 
 // ---- The reference model: texts are matched against small grammars, numbers kept exact. ----
 
@@ -267,13 +261,6 @@ void CheckRefusal(const std::string& error) {
         const unsigned char code = static_cast<unsigned char>(c);
         Check(code >= 32 && code != 127, "a refusal is one line of printable text");
     }
-}
-
-// A NUL-terminated copy in a heap block of exactly its size, so that reading past it is seen.
-std::unique_ptr<char[]> ExactCopy(const std::string& text) {
-    std::unique_ptr<char[]> copy(new char[text.size() + 1]);
-    std::memcpy(copy.get(), text.c_str(), text.size() + 1);
-    return copy;
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ Var MakeActive    ; 1 when /ACTIVE is on the command line
 !define MUI_FINISHPAGE_TEXT "Corvantis is now in the list of the Screen Saver settings."
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "Make Corvantis the active screen saver"
-!define MUI_FINISHPAGE_RUN_FUNCTION MakeActiveFromFinishPage
+!define MUI_FINISHPAGE_RUN_FUNCTION MakeActive
 !define MUI_FINISHPAGE_SHOWREADME
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "Open the Screen Saver settings"
 !define MUI_FINISHPAGE_SHOWREADME_FUNCTION OpenScreenSaverSettings
@@ -194,10 +194,6 @@ Function MakeActive
   ${EndIf}
   System::Call 'user32::SystemParametersInfoA(i ${SPI_SETSCREENSAVEACTIVE}, i 1, i 0, i ${SPIF_UPDATE_AND_SEND})'
   DetailPrint "Corvantis is the active screen saver."
-FunctionEnd
-
-Function MakeActiveFromFinishPage
-  Call MakeActive
 FunctionEnd
 
 ; Windows Vista and later open the Screen Saver settings by name; 2000 and XP show them as the
