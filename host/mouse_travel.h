@@ -7,6 +7,10 @@ struct CursorPoint {
     int32_t y;
 };
 
+// How far the pointer may travel (horizontal plus vertical, in pixels) before the saver closes:
+// small shakes of a desk do not end it. The Windows host and both Linux front ends use it.
+inline constexpr uint32_t closeTravelThreshold = 4;
+
 // True when the cursor stands more than threshold pixels (horizontal plus vertical distance) away
 // from the anchor. The distance is exact for any coordinates: no signed overflow, and a sum beyond
 // 32 bits still counts as beyond the threshold.

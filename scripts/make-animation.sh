@@ -18,7 +18,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 width=640 height=480 frames=200 every=2
-build/native/linux/corvantis --png "$work/frames" --frames $frames --size ${width}x$height --every $every
+build/native/program/corvantis --png "$work/frames" --frames $frames --size ${width}x$height --every $every
 
 # The box that holds the figure in every frame, grown to a square about the centre with a margin.
 read -r w h x y < <("$convert" "$work"/frames/frame-*.png -evaluate-sequence max -format '%@\n' info: |

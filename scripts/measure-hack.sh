@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # measure-hack.sh [-s SECONDS] [-r ROUNDS] [--no-shm] [--wine] [CORVANTIS...]
-# Runs `corvantis -root` (build/native/linux/corvantis, or each program given) and, where Debian's
+# Runs `corvantis -root` (build/native/program/corvantis, or each program given) and, where Debian's
 # xscreensaver-data is installed, the stock hacks deco, penrose and galaxy, each `-root` with its
 # defaults, one after the other on one private 1920x1080 Xvfb, and prints for each the program's
 # CPU and the X server's CPU over SECONDS (default 20; the first 3 s after the start are not
@@ -23,7 +23,7 @@ while [ $# -gt 0 ]; do
     *) programs+=("$(realpath "$1")"); shift ;;
   esac
 done
-[ ${#programs[@]} -gt 0 ] || programs=("${CORVANTIS_NATIVE_BUILD_DIR:-$top/build/native}/linux/corvantis")
+[ ${#programs[@]} -gt 0 ] || programs=("${CORVANTIS_NATIVE_BUILD_DIR:-$top/build/native}/program/corvantis")
 windows=${CORVANTIS_BUILD_DIR:-$top/build/windows}
 stock=/usr/libexec/xscreensaver
 export CORVANTIS_SCREEN=1920x1080

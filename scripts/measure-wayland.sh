@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # measure-wayland.sh [-s SECONDS] [CORVANTIS]: what the program costs on Wayland, against X11, in one
-# run on this machine (build/native/linux/corvantis unless another is given). Each over SECONDS
+# run on this machine (build/native/program/corvantis unless another is given). Each over SECONDS
 # (default 30; the first 3 s after a start are not counted), CPU as a share of one core:
 #   1. the saver, `--mode saver`, on headless sway at 1920x1080 (pixman renderer): the program, sway,
 #      their sum, the program's peak resident memory;
@@ -17,7 +17,7 @@ while [ $# -gt 0 ]; do
     *) program=$(realpath "$1"); shift ;;
   esac
 done
-program=${program:-$top/build/native/linux/corvantis}
+program=${program:-$top/build/native/program/corvantis}
 [ -x "$program" ] || { echo "$0: no program at $program (build it first)" >&2; exit 1; }
 . "$top/scripts/process-figures.sh"
 . "$top/tests/wayland/wl_session.sh"

@@ -30,7 +30,7 @@ inner() {
   trap stop EXIT
 
   if [ "$kind" = native ]; then
-    "$native/linux/corvantis" -root &
+    "$native/program/corvantis" -root &
     program=$! launcher=$!
     name=corvantis
   else

@@ -4,11 +4,11 @@
 # at 200 frames a second on a private Xvfb without MIT-SHM and lets the display test's probe read
 # the screen until it has seen 6 frames, each of which must be exactly a frame of the animation;
 # a screen that shows parts of two frames fails the round. Prints the rounds and the failures.
-# Defaults: 30 rounds, 1280x1024, build/native/linux/corvantis (the probe from build/native).
+# Defaults: 30 rounds, 1280x1024, build/native/program/corvantis (the probe from build/native).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-30} size=${2:-1280x1024}
-hack=${3:-$top/build/native/linux/corvantis}
+hack=${3:-$top/build/native/program/corvantis}
 probe=$top/build/native/tests/x11/screen_probe
 settings=(-speed 7 -x-offset 20 -margin 120)
 . "$top/tests/x11/x_session.sh"

@@ -10,5 +10,8 @@ struct SaverSettings {
     float margin;     // distance from the right edge at which the curve stops ("len")
 };
 
+// The values a setting has when nothing says otherwise: no file, no key, no option.
+inline constexpr SaverSettings defaultSaverSettings = {4, 50, 150, 250.0f};
+
 // The process-wide record. It starts with the default values, but every user loads the file first.
 extern SaverSettings saverSettings;

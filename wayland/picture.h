@@ -1,25 +1,60 @@
 #pragma once
-#include "wayland/wayland_client.h"
+#include <wayland-client.h>
 
-// A layer surface that covers `output` from edge to edge: on the overlay layer with the keyboard
-// for the saver, on the background layer without input for the background.
-Picture* AddLayerPicture(WaylandClient& client, WaylandOutput& output, bool animated);
+#include <cstdint>
+#include <vector>
 
-// The window of its own: an xdg-shell toplevel "Corvantis".
-Picture* AddWindowPicture(WaylandClient& client);
+#include "logo/raster_frame.h"
+#include "wayland/buffer_size.h"
+#include "wayland/session.h"
+#include "wayland/shm_buffer.h"
 
-void RemovePicture(WaylandClient& client, Picture* picture);
+struct xdg_surface;
+struct xdg_toplevel;
+struct zwlr_layer_surface_v1;
+struct wp_viewport;
+struct wp_fractional_scale_v1;
 
-// Drops `output`, which is going away, from the outputs the picture is on.
-void ForgetOutput(Picture& picture, const WaylandOutput* output);
+// Where a picture is in its life.
+enum class PictureStage {
+    awaitingConfigure,  // made; nothing may be committed before the compositor's first configure
+    shown,              // configured: frames (or black) are committed to it
+    closed,             // the compositor will not show it again, or its output went
+};
 
-// Commits a black picture once it is configured (and again after a resize). Does nothing for an
-// animated one.
-void ShowBlack(WaylandClient& client, Picture& picture);
+// What a picture shows.
+enum class PictureContent { animation, black };
 
-// Draws and commits the next frame of an animated picture, when the compositor has asked for it
-// and a buffer is free; otherwise leaves the animation where it is.
-void ShowNextFrame(WaylandClient& client, Picture& picture);
+// One surface that the program shows: a layer surface covering an output, or the window.
+struct Picture {
+    WaylandSession* session = nullptr;
+    WaylandOutput* output = nullptr;  // the output a layer surface covers; null for the window
+    wl_surface* surface = nullptr;
+    zwlr_layer_surface_v1* layer = nullptr;
+    xdg_surface* xdgSurface = nullptr;
+    xdg_toplevel* toplevel = nullptr;
+    wp_viewport* viewport = nullptr;
+    wp_fractional_scale_v1* fractional = nullptr;
+    std::vector<WaylandOutput*> entered;  // the outputs the window is on
 
-// True when the picture waits only for the next tick to draw a frame.
-bool WantsFrame(const Picture& picture);
+    PictureStage stage = PictureStage::awaitingConfigure;
+    PictureContent content = PictureContent::black;
+
+    // Size and scale, from the compositor.
+    int32_t logicalWidth = 0;   // surface coordinates; 0 before the first configure
+    int32_t logicalHeight = 0;
+    uint32_t fractionalScale = 0;  // in 120ths, once the compositor has said; 0 before
+
+    // The buffers: made anew before the next commit whenever size or scale changed.
+    bool buffersStale = true;
+    BufferSize size;
+    ShmBuffer buffers[2];
+    bool blackCommitted = false;  // a black picture is committed once, then left alone
+
+    // The animation, drawn by the core into the canvas and copied into a free buffer.
+    std::vector<uint32_t> canvas;
+    RasterFrame raster;
+    AnimationState animation;
+    std::vector<PixelBox> damage;  // boxes of tiles: those a buffer lags by, then those damaged
+    wl_callback* frameCallback = nullptr;  // the compositor has not yet asked for the next frame
+};

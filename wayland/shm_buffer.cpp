@@ -7,11 +7,11 @@
 
 namespace {
 
-void Released(void* data, wl_buffer*) {
+void OnBufferRelease(void* data, wl_buffer*) {
     static_cast<ShmBuffer*>(data)->busy = false;
 }
 
-const wl_buffer_listener bufferListener = {Released};
+const wl_buffer_listener bufferListener = {OnBufferRelease};
 
 }  // namespace
 

@@ -7,32 +7,36 @@
 #include <cstdio>
 #include <cstring>
 
+#include "linux/messages.h"
 #include "linux/quoted_text.h"
-#include "wayland/picture.h"
+#include "wayland/output_plan.h"
+#include "wayland/picture_life.h"
 #include "wayland/wayland_client.h"
 
 namespace {
 
 // The compositor offers what the mode needs.
-bool HasShell(const WaylandClient& client, std::string& error) {
-    if (client.options->mode == WaylandMode::window) {
-        if (client.wmBase != nullptr) return true;
-        error = "corvantis: the Wayland compositor has no xdg_wm_base for a window";
+bool HasShell(const WaylandSession& session, std::string& error) {
+    if (session.options->mode == WaylandMode::window) {
+        if (session.globals.wmBase != nullptr) return true;
+        error = ProgramMessage("the Wayland compositor has no xdg_wm_base for a window");
         return false;
     }
-    if (client.layerShell != nullptr) return true;
-    error = std::string("corvantis: --mode ") + WaylandModeName(client.options->mode) +
-            " needs a compositor with the layer shell (zwlr_layer_shell_v1), which this one lacks";
+    if (session.globals.layerShell != nullptr) return true;
+    error = ProgramMessage("--mode %s needs a compositor with the layer shell (zwlr_layer_shell_v1), which this one lacks",
+                           WaylandModeName(session.options->mode));
     return false;
 }
 
-std::string OutputNames(const WaylandClient& client) {
-    std::string names;
-    for (const auto& output : client.outputs) {
-        if (!names.empty()) names += ", ";
-        names += output->name.empty() ? "(unnamed)" : output->name;
+bool HasNamedOutput(const WaylandSession& session, std::string& error) {
+    const std::string& named = session.options->output;
+    if (named.empty()) return true;
+    for (const auto& output : session.outputs) {
+        if (output->name == named) return true;
     }
-    return names.empty() ? "none" : names;
+    error = ProgramMessage("no output is named %s (outputs: %s)", QuotedText(named.c_str()).c_str(),
+                           OutputNames(session).c_str());
+    return false;
 }
 
 Picture* PictureOn(WaylandClient& client, const WaylandOutput* output) {
@@ -42,61 +46,65 @@ Picture* PictureOn(WaylandClient& client, const WaylandOutput* output) {
     return nullptr;
 }
 
-// Drops the pictures of outputs that went and the ones the compositor closed; the saver's one
-// animation moves on to the first output left (or to the next output that comes). Then covers
-// every described output that has no picture yet: the saver all of them (the animation on the
-// first, on the named one, or on every one), the background every one or the named one. The
-// window covers nothing; it only forgets the outputs that went.
+void RemovePicture(WaylandClient& client, Picture* picture) {
+    ForgetSurface(client.seat, picture->surface);
+    DestroyPicture(*picture);
+    std::erase_if(client.pictures, [picture](const std::unique_ptr<Picture>& p) { return p.get() == picture; });
+}
+
+// Follows what changed among the outputs: pictures on outputs that went, and those the compositor
+// closed, go (the saver's one animation waits to go on elsewhere); pictures on an output of a new
+// scale make new buffers; then PlanOutputs says which outputs get a new picture.
 void ArrangeOutputs(WaylandClient& client) {
-    client.outputsChanged = false;
-    const HackOptions& options = *client.options;
+    WaylandSession& session = client.session;
+    session.outputChanges.pending = false;
+    const ProgramOptions& options = *session.options;
     const bool oneAnimation = options.mode == WaylandMode::saver && !options.everyOutput;
-    for (uint32_t name : client.removedOutputs) {
-        for (auto& output : client.outputs) {
+    std::vector<uint32_t>& removed = session.outputChanges.removed;
+    for (uint32_t name : removed) {
+        for (auto& output : session.outputs) {
             if (output->globalName != name) continue;
-            if (Picture* picture = PictureOn(client, output.get())) picture->closed = true;
+            if (Picture* picture = PictureOn(client, output.get())) picture->stage = PictureStage::closed;
         }
     }
     for (size_t i = client.pictures.size(); i-- > 0;) {
         Picture* picture = client.pictures[i].get();
-        if (!picture->closed) continue;
-        if (picture->animated && oneAnimation) {
-            client.carried = picture->animation;
-            client.carrying = true;
+        if (picture->stage != PictureStage::closed) continue;
+        if (picture->content == PictureContent::animation && oneAnimation) {
+            client.handOver.carried = picture->animation;
+            client.handOver.carrying = true;
         }
         RemovePicture(client, picture);
     }
-    for (uint32_t name : client.removedOutputs) {
-        std::erase_if(client.outputs, [&](const std::unique_ptr<WaylandOutput>& output) {
+    for (uint32_t name : removed) {
+        std::erase_if(session.outputs, [&](const std::unique_ptr<WaylandOutput>& output) {
             if (output->globalName != name) return false;
             for (auto& picture : client.pictures) ForgetOutput(*picture, output.get());
             ReleaseOutput(output->output);
             return true;
         });
     }
-    client.removedOutputs.clear();
-    if (options.mode == WaylandMode::window) return;
-
-    const auto takeCarried = [&client](Picture& picture) {
-        picture.animation = client.carried;
-        picture.animated = true;
-        picture.resized = true;
-        client.carrying = false;
-    };
-    if (client.carrying && !client.pictures.empty()) takeCarried(*client.pictures.front());
-    const bool named = !options.output.empty();
-    for (auto& output : client.outputs) {
-        if (!output->described || PictureOn(client, output.get()) != nullptr) continue;
-        const bool isNamed = named && output->name == options.output;
-        if (options.mode == WaylandMode::background) {
-            if (!named || isNamed) AddLayerPicture(client, *output, true);
-            continue;
-        }
-        const bool first = !named && !client.animationStarted;
-        Picture* picture = AddLayerPicture(client, *output, options.everyOutput || isNamed || first);
-        if (picture->animated) client.animationStarted = true;
-        if (client.carrying) takeCarried(*picture);
+    removed.clear();
+    for (auto& output : session.outputs) {
+        if (!output->scaleChanged) continue;
+        output->scaleChanged = false;
+        for (auto& picture : client.pictures) NoteScaleChange(*picture, output.get());
     }
+
+    std::vector<OutputView> views;
+    for (const auto& output : session.outputs) {
+        views.push_back({output->described, PictureOn(client, output.get()) != nullptr,
+                         !options.output.empty() && output->name == options.output});
+    }
+    const OutputPlan plan = PlanOutputs(
+        options, {client.handOver.started, client.handOver.carrying, !client.pictures.empty()}, views);
+    if (plan.firstPictureTakesCarried) TakeAnimation(*client.pictures.front(), client.handOver.carried);
+    for (const NewCover& cover : plan.covers) {
+        client.pictures.push_back(MakeLayerPicture(session, *session.outputs[cover.output], cover.animated));
+        if (cover.takesCarried) TakeAnimation(*client.pictures.back(), client.handOver.carried);
+    }
+    client.handOver.started = plan.after.animationStarted;
+    client.handOver.carrying = plan.after.carrying;
 }
 
 // Waits for the compositor at most `timeout` ms (-1: as long as it takes) and handles what it
@@ -126,11 +134,10 @@ void TellLostConnection(wl_display* display) {
         const wl_interface* interface = nullptr;
         uint32_t id = 0;
         const uint32_t code = wl_display_get_protocol_error(display, &interface, &id);
-        std::fprintf(stderr, "corvantis: the Wayland compositor refused a request (%s error %u)\n",
-                     interface != nullptr ? interface->name : "protocol", code);
+        Complain("the Wayland compositor refused a request (%s error %u)",
+                 interface != nullptr ? interface->name : "protocol", code);
     } else {
-        std::fprintf(stderr, "corvantis: the Wayland compositor closed the connection (%s)\n",
-                     std::strerror(fault != 0 ? fault : EPIPE));
+        Complain("the Wayland compositor closed the connection (%s)", std::strerror(fault != 0 ? fault : EPIPE));
     }
 }
 
@@ -140,10 +147,10 @@ void DrawTick(WaylandClient& client, double start) {
     for (size_t i = 0; i < client.pictures.size(); ++i) {
         Picture& picture = *client.pictures[i];
         if (!WantsFrame(picture)) continue;
-        ShowNextFrame(client, picture);
+        ShowNextFrame(picture);
         drew = true;
     }
-    if (drew && client.options->showFps) {
+    if (drew && client.session.options->showFps) {
         const double end = SteadySeconds();
         const std::string before = client.fps.text;
         CountFrame(client.fps, end, end - start);
@@ -152,67 +159,81 @@ void DrawTick(WaylandClient& client, double start) {
     }
 }
 
+void OnSeatFound(void* context, wl_seat* seat) {
+    ListenToSeat(*static_cast<WaylandClient*>(context), seat);
+}
+
+void ReleaseClient(WaylandClient& client) {
+    while (!client.pictures.empty()) RemovePicture(client, client.pictures.back().get());
+    ReleaseSeat(client.seat);
+    client.session.seat = nullptr;
+    ReleaseWaylandSession(client.session);
+}
+
 }  // namespace
 
 wl_display* ConnectWaylandDisplay() {
     return wl_display_connect(nullptr);
 }
 
-int RunWayland(wl_display* display, const HackOptions& options) {
-    WaylandClient client;
-    client.options = &options;
-    std::string error;
-    bool ready = ConnectWaylandClient(client, display, error) && HasShell(client, error);
-    if (ready && !options.output.empty()) {
-        bool found = false;
-        for (const auto& output : client.outputs) found = found || output->name == options.output;
-        if (!found) {
-            error = "corvantis: no output is named " + QuotedText(options.output.c_str()) +
-                    " (outputs: " + OutputNames(client) + ")";
-            ready = false;
-        }
+Picture* FindPicture(WaylandClient& client, wl_surface* surface) {
+    for (auto& picture : client.pictures) {
+        if (picture->surface == surface) return picture.get();
     }
-    if (!ready) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        ReleaseWaylandClient(client);
+    return nullptr;
+}
+
+// Flow of control: after the outputs have been followed (pictures made and dropped as outputs
+// come and go) and black pictures committed, the pictures that the compositor asked for a frame
+// get one when the frame clock says it is due. Then the program waits: for the next tick while
+// some picture can take a frame, otherwise until the compositor says something (a frame callback,
+// input, an output), with no wake-ups meanwhile. Input and the compositor end the loop through
+// EndProgram; a lost connection ends it at once.
+int RunWayland(wl_display* display, const ProgramOptions& options) {
+    WaylandClient client;
+    WaylandSession& session = client.session;
+    session.options = &options;
+    session.seatFound = OnSeatFound;
+    session.seatContext = &client;
+    std::string error;
+    if (!ConnectWaylandSession(session, display, error) || !HasShell(session, error) ||
+        !HasNamedOutput(session, error)) {
+        ShowMessage(error);
+        ReleaseClient(client);
         wl_display_disconnect(display);
         return 1;
     }
     if (options.mode == WaylandMode::window) {
-        AddWindowPicture(client);
+        client.pictures.push_back(MakeWindowPicture(session));
     } else {
-        client.outputsChanged = true;
+        session.outputChanges.pending = true;
     }
 
-    const double delay = options.delayMicroseconds * 1e-6;
-    double next = SteadySeconds();
+    FrameClock clock = StartFrameClock(options.delayMicroseconds, SteadySeconds());
     bool connected = true;
-    while (!client.ending.done) {
-        if (client.outputsChanged) ArrangeOutputs(client);
-        for (auto& picture : client.pictures) ShowBlack(client, *picture);
+    while (!session.ending.done) {
+        if (session.outputChanges.pending) ArrangeOutputs(client);
+        for (auto& picture : client.pictures) ShowBlack(*picture);
         const double now = SteadySeconds();
-        if (now >= next) {
+        if (FrameIsDue(clock, now)) {
             DrawTick(client, now);
-            next += delay;
-            if (next < now) next = now;  // late, or back from a pause: keep the pace from here
+            AdvanceFrameClock(clock, now);
         }
-        if (client.ending.done) break;
-        // Wait for the next tick only while a picture can take a frame; otherwise until the
-        // compositor says something (a frame callback, input, an output): no wake-ups meanwhile.
+        if (session.ending.done) break;
         bool waiting = false;
         for (const auto& picture : client.pictures) waiting = waiting || WantsFrame(*picture);
-        const int timeout = waiting ? static_cast<int>(std::ceil((next - SteadySeconds()) * 1000.0)) : -1;
+        const int timeout = waiting ? static_cast<int>(std::ceil((clock.next - SteadySeconds()) * 1000.0)) : -1;
         if (!Dispatch(display, waiting && timeout < 0 ? 0 : timeout)) {
             connected = false;
             break;
         }
     }
-    int status = client.ending.status;
+    int status = session.ending.status;
     if (!connected) {
         TellLostConnection(display);
         status = 1;
     }
-    ReleaseWaylandClient(client);
+    ReleaseClient(client);
     if (connected) wl_display_flush(display);
     wl_display_disconnect(display);
     return status;

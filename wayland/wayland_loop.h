@@ -1,13 +1,13 @@
 #pragma once
 #include <wayland-client.h>
 
-#include "linux/hack_options.h"
+#include "linux/program_options.h"
 
-// The Wayland session of WAYLAND_DISPLAY, or null when none answers.
+// The Wayland session of WAYLAND_DISPLAY (wayland-0 when it is not set), or null when none answers.
 wl_display* ConnectWaylandDisplay();
 
 // Shows the animation on the connected compositor as options.mode asks: in a window of its own,
 // as the saver on every output, or as the background of every output (or of the one named).
 // Frames follow the compositor's frame callbacks: none is drawn while it asks for none. Returns
 // the exit status; a fault is told in one line on stderr. Closes the connection.
-int RunWayland(wl_display* display, const HackOptions& options);
+int RunWayland(wl_display* display, const ProgramOptions& options);

@@ -1,17 +1,15 @@
 #include "x11/draw_target.h"
 
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 
 #include <cstdio>
 
+#include "linux/messages.h"
 #include "linux/quoted_text.h"
+#include "linux/window_rules.h"
 #include "x11/x_errors.h"
 
 namespace {
-
-constexpr unsigned int ownWidth = 800;
-constexpr unsigned int ownHeight = 600;
 
 std::string WindowText(uint32_t id) {
     char text[16];
@@ -22,8 +20,8 @@ std::string WindowText(uint32_t id) {
 void CreateOwnWindow(DrawTarget& target) {
     Display* display = target.display;
     const int screen = DefaultScreen(display);
-    target.window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, ownWidth,
-                                        ownHeight, 0, BlackPixel(display, screen),
+    target.window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, defaultWindowWidth,
+                                        defaultWindowHeight, 0, BlackPixel(display, screen),
                                         BlackPixel(display, screen));
     XStoreName(display, target.window, "Corvantis");
     XClassHint hint = {const_cast<char*>("corvantis"), const_cast<char*>("Corvantis")};
@@ -37,14 +35,14 @@ void CreateOwnWindow(DrawTarget& target) {
 
 }  // namespace
 
-bool OpenDrawTarget(const HackOptions& options, const char* environmentWindow, DrawTarget& target,
+bool OpenDrawTarget(const ProgramOptions& options, const char* environmentWindow, DrawTarget& target,
                     std::string& error) {
     target = DrawTarget{};
     target.display = XOpenDisplay(nullptr);
     if (target.display == nullptr) {
         const char* name = XDisplayName(nullptr);
-        error = name[0] == '\0' ? std::string("corvantis: no display given (DISPLAY is not set)")
-                                 : "corvantis: cannot open the display " + QuotedText(name);
+        error = name[0] == '\0' ? ProgramMessage("no display given (DISPLAY is not set)")
+                                 : ProgramMessage("cannot open the display %s", QuotedText(name).c_str());
         return false;
     }
     InstallXErrorHandlers();
@@ -55,7 +53,7 @@ bool OpenDrawTarget(const HackOptions& options, const char* environmentWindow, D
         id = options.windowId;
     } else if (environmentWindow != nullptr && environmentWindow[0] != '\0') {
         if (!ParseWindowId(environmentWindow, id)) {
-            error = "corvantis: XSCREENSAVER_WINDOW holds no window id: " + QuotedText(environmentWindow);
+            error = ProgramMessage("XSCREENSAVER_WINDOW holds no window id: %s", QuotedText(environmentWindow).c_str());
             return false;
         }
     } else if (options.root) {
@@ -72,7 +70,7 @@ bool OpenDrawTarget(const HackOptions& options, const char* environmentWindow, D
     const Status found = XGetWindowAttributes(display, target.window, &attributes);
     XSync(display, False);
     if (found == 0 || xErrors.count != errorsBefore) {
-        error = "corvantis: " + WindowText(id) + " is not a window";
+        error = ProgramMessage("%s is not a window", WindowText(id).c_str());
         return false;
     }
     if (!target.ownWindow) {
@@ -81,7 +79,7 @@ bool OpenDrawTarget(const HackOptions& options, const char* environmentWindow, D
         XSelectInput(display, target.window, StructureNotifyMask | ExposureMask);
         XSync(display, False);
         if (xErrors.count != errorsBefore) {
-            error = "corvantis: cannot watch the window " + WindowText(id);
+            error = ProgramMessage("cannot watch the window %s", WindowText(id).c_str());
             return false;
         }
     }
@@ -90,8 +88,8 @@ bool OpenDrawTarget(const HackOptions& options, const char* environmentWindow, D
     target.width = attributes.width;
     target.height = attributes.height;
     if (target.visual->c_class != TrueColor && target.visual->c_class != DirectColor) {
-        error = "corvantis: the window " + WindowText(static_cast<uint32_t>(target.window)) +
-                " has no true-colour visual";
+        error = ProgramMessage("the window %s has no true-colour visual",
+                               WindowText(static_cast<uint32_t>(target.window)).c_str());
         return false;
     }
     return true;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "linux/hack_options.h"
+#include "linux/program_options.h"
 
 // The window the hack draws on and what it needs to know of it.
 struct DrawTarget {
@@ -21,7 +21,7 @@ struct DrawTarget {
 // Opens the display and finds the window: the one of -window-id, else the one named by
 // `environmentWindow` (XSCREENSAVER_WINDOW, may be null), else the root window for -root, else a
 // new window of its own. On a fault, returns false with a one-line message in `error`.
-bool OpenDrawTarget(const HackOptions& options, const char* environmentWindow, DrawTarget& target,
+bool OpenDrawTarget(const ProgramOptions& options, const char* environmentWindow, DrawTarget& target,
                     std::string& error);
 
 void CloseDrawTarget(DrawTarget& target);

@@ -1,7 +1,8 @@
 #include "x11/x_errors.h"
 
-#include <cstdio>
 #include <cstdlib>
+
+#include "linux/messages.h"
 
 XErrorRecord xErrors = {0, 0};
 
@@ -14,7 +15,7 @@ int RecordError(Display*, XErrorEvent* event) {
 }
 
 int LoseConnection(Display*) {
-    std::fputs("corvantis: lost the connection to the X server\n", stderr);
+    Complain("lost the connection to the X server");
     std::_Exit(1);
 }
 

@@ -24,7 +24,7 @@ struct HostState {
     ImmAssociateContextProc associateContext = nullptr;
     HIMC savedImeContext = nullptr;
     int32_t isWindows95 = 0;
-    uint32_t mouseThreshold = 4;
+    uint32_t mouseThreshold = closeTravelThreshold;
     uint32_t lastVerifyTick = 0xFFFFFFFF;  // all bits set: never verified
     CursorPoint lastCursorPos = {0, 0};    // anchor of the movement test, screen pixels
 };

@@ -1,7 +1,6 @@
 #include "host/win32/cursor_position.h"
 #include "host/win32/host_state.h"
-#include "host/win32/window_procs.h"
-#include "logo/win32/logo_saver_proc.h"
+#include "window_chain/win32/window_procs.h"
 
 bool IsCloseInput(UINT message) {
     switch (message) {

@@ -3,7 +3,7 @@
 #include "host/win32/host_state.h"
 #include "host/win32/monitor_covers.h"
 #include "host/win32/password_lock.h"
-#include "host/win32/window_procs.h"
+#include "window_chain/win32/window_procs.h"
 
 namespace {
 

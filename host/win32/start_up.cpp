@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "host/command_line.h"
-#include "host/win32/command_tail.h"
+#include "window_chain/win32/command_tail.h"
 #include "host/win32/fault_guard.h"
 #include "host/win32/host_state.h"
 #include "host/win32/password_lock.h"

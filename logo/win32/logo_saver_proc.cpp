@@ -1,7 +1,6 @@
-#include "logo/win32/logo_saver_proc.h"
+#include "window_chain/win32/window_procs.h"
 
-#include "host/win32/command_tail.h"
-#include "host/win32/window_procs.h"
+#include "window_chain/win32/command_tail.h"
 #include "logo/animation_state.h"
 #include "logo/preview_scan.h"
 #include "logo/surface_size.h"

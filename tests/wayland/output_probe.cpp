@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "linux/hack_options.h"
+#include "linux/program_options.h"
 #include "tests/frames/frame_finder.h"
 
 namespace {
@@ -185,9 +185,9 @@ int main(int argc, char** argv) {
         }
     }
     if (command != "frames") Refuse("no such command: " + command);
-    HackOptions options;
+    ProgramOptions options;
     std::string error;
-    if (!ParseHackOptions(static_cast<int>(settings.size()), settings.data(), options, error)) Refuse(error);
+    if (!ParseProgramOptions(static_cast<int>(settings.size()), settings.data(), options, error)) Refuse(error);
     search.settings = options.settings;
     return FindFrames(search, [&](Shot& shot) { return TakeOutput(place, scale, shot); });
 }

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "linux/hack_options.h"
+#include "linux/program_options.h"
 #include "tests/frames/frame_finder.h"
 
 namespace {
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[1], "fps") == 0 && argc == 4) {
         status = Fps(display, window, std::atof(argv[3]));
     } else if (std::strcmp(argv[1], "frames") == 0 && argc >= 5) {
-        HackOptions options;
+        ProgramOptions options;
         std::string error;
         FrameSearch search;
         search.who = "screen_probe";
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
         }
         std::vector<const char*> settings = {"corvantis"};
         for (int i = first; i < argc; ++i) settings.push_back(argv[i]);
-        if (ParseHackOptions(static_cast<int>(settings.size()), settings.data(), options, error)) {
+        if (ParseProgramOptions(static_cast<int>(settings.size()), settings.data(), options, error)) {
             search.settings = options.settings;
             // On these one-monitor test displays a window smaller than the root window shows the
             // root window's frames in miniature.

@@ -1,67 +1,84 @@
-#include "linux/hack_options.h"
+#include "linux/program_options.h"
 
 #include <cstdlib>
 #include <cstring>
 
+#include "linux/messages.h"
 #include "linux/quoted_text.h"
 #include "settings/settings_text.h"
 
-// Name, value, range, where it has a meaning, the value's name, one line of help, and where the
-// value goes. A row's
-// place here is its place in the usage text; rows without help ("h") are not shown.
+// Name, value, range, where it has a meaning, the value's name, its default, whether --png needs
+// it, one line of help, and where the value goes. A row's place here is its place in the usage
+// text; rows without help ("h") are not shown.
 const OptionRow optionRows[] = {
     {"root", OptionValue::none, 0, 0, OptionUse::x11, "",
+     nullptr, false,
      "draw on the root window (or on XSCREENSAVER_WINDOW when it is set)",
-     [](HackOptions& o, const TakenValue&) { o.root = true; }},
+     [](ProgramOptions& o, const TakenValue&) { o.root = true; }},
     {"window-id", OptionValue::windowId, 0, 0, OptionUse::x11, "ID",
+     nullptr, false,
      "draw on the window ID (decimal, or hexadecimal after 0x)",
-     [](HackOptions& o, const TakenValue& v) { o.hasWindowId = true, o.windowId = v.windowId; }},
+     [](ProgramOptions& o, const TakenValue& v) { o.hasWindowId = true, o.windowId = v.windowId; }},
     {"mode", OptionValue::mode, 0, 0, OptionUse::display, "MODE",
+     nullptr, false,
      "on Wayland: window (default), saver (every output, ends on input) or background",
-     [](HackOptions& o, const TakenValue& v) { o.mode = v.mode; }},
-    {"output", OptionValue::text, 0, 0, OptionUse::layers, "NAME",
+     [](ProgramOptions& o, const TakenValue& v) { o.mode = v.mode; }},
+    {"output", OptionValue::name, 0, 0, OptionUse::layers, "NAME",
+     nullptr, false,
      "the output of the saver's animation or of the background (default: the first; every one)",
-     [](HackOptions& o, const TakenValue& v) { o.output = v.text; }},
+     [](ProgramOptions& o, const TakenValue& v) { o.output = v.text; }},
     {"every-output", OptionValue::none, 0, 0, OptionUse::layers, "",
+     nullptr, false,
      "the saver animates every output, not only one",
-     [](HackOptions& o, const TakenValue&) { o.everyOutput = true; }},
+     [](ProgramOptions& o, const TakenValue&) { o.everyOutput = true; }},
     {"delay", OptionValue::count, 0, INT32_MAX, OptionUse::display, "MICROSECONDS",
-     "time from one frame to the next (default 50000)",
-     [](HackOptions& o, const TakenValue& v) { o.delayMicroseconds = v.number; }},
+     "50000", false,
+     "time from one frame to the next",
+     [](ProgramOptions& o, const TakenValue& v) { o.delayMicroseconds = v.number; }},
     {"fps", OptionValue::none, 0, 0, OptionUse::display, "",
+     nullptr, false,
      "show the frame rate and the time a frame takes",
-     [](HackOptions& o, const TakenValue&) { o.showFps = true; }},
+     [](ProgramOptions& o, const TakenValue&) { o.showFps = true; }},
     {"speed", OptionValue::settingInteger, INT32_MIN, INT32_MAX, OptionUse::any, "N",
-     "rotation in hundredths of a radian per frame (default 4)",
-     [](HackOptions& o, const TakenValue& v) { o.settings.speed = v.number; }},
+     "4", false,
+     "rotation in hundredths of a radian per frame",
+     [](ProgramOptions& o, const TakenValue& v) { o.settings.speed = v.number; }},
     {"x-offset", OptionValue::settingInteger, INT32_MIN, INT32_MAX, OptionUse::any, "N",
-     "starting drift of the copies, in pixels (default 50)",
-     [](HackOptions& o, const TakenValue& v) { o.settings.xOffset = v.number; }},
+     "50", false,
+     "starting drift of the copies, in pixels",
+     [](ProgramOptions& o, const TakenValue& v) { o.settings.xOffset = v.number; }},
     {"y-offset", OptionValue::settingInteger, INT32_MIN, INT32_MAX, OptionUse::any, "N",
-     "upper turning value of the drift, in pixels (default 150)",
-     [](HackOptions& o, const TakenValue& v) { o.settings.yOffset = v.number; }},
+     "150", false,
+     "upper turning value of the drift, in pixels",
+     [](ProgramOptions& o, const TakenValue& v) { o.settings.yOffset = v.number; }},
     {"margin", OptionValue::settingReal, 0, 0, OptionUse::any, "X",
-     "distance from the right edge where the curve stops (default 250)",
-     [](HackOptions& o, const TakenValue& v) { o.settings.margin = v.real; }},
-    {"png", OptionValue::text, 0, 0, OptionUse::any, "DIR",
+     "250", false,
+     "distance from the right edge where the curve stops",
+     [](ProgramOptions& o, const TakenValue& v) { o.settings.margin = v.real; }},
+    {"png", OptionValue::folder, 0, 0, OptionUse::any, "DIR",
+     nullptr, false,
      "no display: write frames as DIR/frame-NNNNNN.png (with --frames and --size)",
-     [](HackOptions& o, const TakenValue& v) { o.headless = true, o.pngDirectory = v.text; }},
+     [](ProgramOptions& o, const TakenValue& v) { o.headless = true, o.pngDirectory = v.text; }},
     {"frames", OptionValue::count, 1, INT32_MAX, OptionUse::png, "N",
+     nullptr, true,
      "with --png: draw frames 0 to N-1",
-     [](HackOptions& o, const TakenValue& v) { o.frames = v.number; }},
+     [](ProgramOptions& o, const TakenValue& v) { o.frames = v.number; }},
     {"size", OptionValue::size, 0, 0, OptionUse::png, "WxH",
+     nullptr, true,
      "with --png: the surface's size",
-     [](HackOptions& o, const TakenValue& v) { o.width = v.width, o.height = v.height; }},
+     [](ProgramOptions& o, const TakenValue& v) { o.width = v.width, o.height = v.height; }},
     {"screen", OptionValue::size, 0, 0, OptionUse::png, "WxH",
+     nullptr, false,
      "with --png: the frames of a WxH screen, in miniature where --size is smaller",
-     [](HackOptions& o, const TakenValue& v) { o.screenWidth = v.width, o.screenHeight = v.height; }},
+     [](ProgramOptions& o, const TakenValue& v) { o.screenWidth = v.width, o.screenHeight = v.height; }},
     {"every", OptionValue::count, 1, INT32_MAX, OptionUse::png, "K",
-     "with --png: write frames 0, K, 2K, ... (default 1)",
-     [](HackOptions& o, const TakenValue& v) { o.every = v.number; }},
-    {"help", OptionValue::none, 0, 0, OptionUse::any, "", "show this text",
-     [](HackOptions& o, const TakenValue&) { o.help = true; }},
-    {"h", OptionValue::none, 0, 0, OptionUse::any, "", nullptr,
-     [](HackOptions& o, const TakenValue&) { o.help = true; }},
+     "1", false,
+     "with --png: write frames 0, K, 2K, ...",
+     [](ProgramOptions& o, const TakenValue& v) { o.every = v.number; }},
+    {"help", OptionValue::none, 0, 0, OptionUse::any, "", nullptr, false, "show this text",
+     [](ProgramOptions& o, const TakenValue&) { o.help = true; }},
+    {"h", OptionValue::none, 0, 0, OptionUse::any, "", nullptr, false, nullptr,
+     [](ProgramOptions& o, const TakenValue&) { o.help = true; }},
 };
 const int optionRowCount = sizeof optionRows / sizeof optionRows[0];
 
@@ -72,10 +89,6 @@ constexpr char blanks[] = " \t\n\v\f\r";
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-bool Is(const OptionRow& row, const char* name) {
-    return std::strcmp(row.name, name) == 0;
 }
 
 // The text is wholly a number: after the `length` characters that a rule read, only white space.
@@ -89,14 +102,14 @@ bool IsWholly(const char* text, std::size_t length) {
 bool TakeCount(const char* name, const char* text, int64_t low, int64_t high, int32_t& out,
                std::string& error) {
     if (!IsWholly(text, SettingIntegerLength(text))) {
-        error = std::string("corvantis: ") + name + " needs a whole number, not " + QuotedText(text);
+        error = ProgramMessage("%s needs a whole number, not %s", name, QuotedText(text).c_str());
         return false;
     }
     // The same digits read without wrapping; a value beyond 64 bits comes back as the largest.
     const long long value = std::strtoll(text, nullptr, 10);
     if (value < low || value > high) {
-        error = std::string("corvantis: ") + name + " must lie between " + std::to_string(low) +
-                " and " + std::to_string(high) + ", not " + QuotedText(text);
+        error = ProgramMessage("%s must lie between %lld and %lld, not %s", name, static_cast<long long>(low),
+                               static_cast<long long>(high), QuotedText(text).c_str());
         return false;
     }
     out = static_cast<int32_t>(value);
@@ -111,13 +124,12 @@ bool TakeSize(const char* argument, const char* text, TakenValue& taken, std::st
     bool valid = IsDigit(text[0]) && (*separator == 'x' || *separator == 'X') && IsDigit(separator[1]);
     if (valid) height = std::strtoll(separator + 1, &end, 10);
     if (!valid || *end != '\0') {
-        error = "corvantis: " + std::string(argument) + " needs WIDTHxHEIGHT, not " + QuotedText(text);
+        error = ProgramMessage("%s needs WIDTHxHEIGHT, not %s", argument, QuotedText(text).c_str());
         return false;
     }
     if (!IsDrawableSize(width, height)) {
-        error = "corvantis: " + std::string(argument) + " " + std::string(text) + " is not a size it can draw (1 to " +
-                std::to_string(largestSide) + " pixels a side, " + std::to_string(largestArea) +
-                " in all)";
+        error = ProgramMessage("%s %s is not a size it can draw (1 to %d pixels a side, %lld in all)", argument,
+                               text, largestSide, static_cast<long long>(largestArea));
         return false;
     }
     taken.width = static_cast<int32_t>(width);
@@ -137,21 +149,22 @@ bool TakeValue(const OptionRow& row, const char* argument, const char* text, Tak
         return true;
     case OptionValue::settingReal:
         if (!IsWholly(text, SettingRealLength(text))) {
-            error = std::string("corvantis: ") + argument + " needs a number, not " + QuotedText(text);
+            error = ProgramMessage("%s needs a number, not %s", argument, QuotedText(text).c_str());
             return false;
         }
         taken.real = NarrowToSingle(ParseSettingReal(text));
         return true;
     case OptionValue::windowId:
         if (ParseWindowId(text, taken.windowId)) return true;
-        error = std::string("corvantis: ") + argument + " needs a window id, not " + QuotedText(text);
+        error = ProgramMessage("%s needs a window id, not %s", argument, QuotedText(text).c_str());
         return false;
     case OptionValue::size:
         return TakeSize(argument, text, taken, error);
-    case OptionValue::text:
+    case OptionValue::folder:
+    case OptionValue::name:
         taken.text = text;
         if (text[0] != '\0') return true;
-        error = std::string("corvantis: ") + argument + (Is(row, "png") ? " needs a folder" : " needs a name");
+        error = ProgramMessage("%s needs %s", argument, row.value == OptionValue::folder ? "a folder" : "a name");
         return false;
     case OptionValue::mode:
         for (WaylandMode mode : {WaylandMode::window, WaylandMode::saver, WaylandMode::background}) {
@@ -160,8 +173,7 @@ bool TakeValue(const OptionRow& row, const char* argument, const char* text, Tak
                 return true;
             }
         }
-        error = std::string("corvantis: ") + argument + " needs window, saver or background, not " +
-                QuotedText(text);
+        error = ProgramMessage("%s needs window, saver or background, not %s", argument, QuotedText(text).c_str());
         return false;
     case OptionValue::none:
         break;
@@ -179,15 +191,18 @@ const OptionRow* FindRow(const char* argument) {
     return nullptr;
 }
 
-// The first argument given for an option of each use, for the messages about combinations.
+// What the arguments given so far ask of the combinations: the first argument given for an
+// option of each use, and how many of the options that --png needs were given.
 struct UsesSeen {
     const char* display = nullptr;
     const char* x11 = nullptr;
     const char* layers = nullptr;
     const char* png = nullptr;
+    int pngNeedsGiven = 0;
 };
 
 void NoteUse(const OptionRow& row, const char* argument, UsesSeen& seen) {
+    if (row.pngNeeds) ++seen.pngNeedsGiven;
     const char** first = nullptr;
     switch (row.use) {
     case OptionUse::display: first = &seen.display; break;
@@ -201,30 +216,35 @@ void NoteUse(const OptionRow& row, const char* argument, UsesSeen& seen) {
     if (row.use != OptionUse::png && seen.display == nullptr) seen.display = argument;
 }
 
-bool CheckCombinations(const HackOptions& options, const UsesSeen& seen, bool hasFrames,
-                       bool hasSize, std::string& error) {
+int PngNeedsCount() {
+    int count = 0;
+    for (const OptionRow& row : optionRows) count += row.pngNeeds ? 1 : 0;
+    return count;
+}
+
+bool CheckCombinations(const ProgramOptions& options, const UsesSeen& seen, std::string& error) {
     if (options.headless) {
         if (seen.display != nullptr) {
-            error = "corvantis: " + std::string(seen.display) + " has no meaning with --png";
+            error = ProgramMessage("%s has no meaning with --png", seen.display);
             return false;
         }
-        if (!hasFrames || !hasSize) {
-            error = "corvantis: --png needs --frames N and --size WxH";
+        if (seen.pngNeedsGiven < PngNeedsCount()) {
+            error = ProgramMessage("--png needs --frames N and --size WxH");
             return false;
         }
         return true;
     }
     if (seen.png != nullptr) {
-        error = "corvantis: " + std::string(seen.png) + " belongs to --png";
+        error = ProgramMessage("%s belongs to --png", seen.png);
         return false;
     }
     const bool layers = options.mode != WaylandMode::window;
     if (layers && seen.x11 != nullptr) {
-        error = "corvantis: " + std::string(seen.x11) + " does not go with --mode " + WaylandModeName(options.mode);
+        error = ProgramMessage("%s does not go with --mode %s", seen.x11, WaylandModeName(options.mode));
         return false;
     }
     if (!layers && seen.layers != nullptr) {
-        error = "corvantis: " + std::string(seen.layers) + " belongs to --mode saver and --mode background";
+        error = ProgramMessage("%s belongs to --mode saver and --mode background", seen.layers);
         return false;
     }
     return true;
@@ -240,11 +260,6 @@ const char* WaylandModeName(WaylandMode mode) {
     }
 }
 
-bool IsDrawableSize(int64_t width, int64_t height) {
-    return width >= 1 && height >= 1 && width <= largestSide && height <= largestSide &&
-           width * height <= largestArea;
-}
-
 bool ParseWindowId(const char* text, uint32_t& id) {
     const char* p = text + std::strspn(text, blanks);
     const bool hexadecimal = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
@@ -258,43 +273,41 @@ bool ParseWindowId(const char* text, uint32_t& id) {
     return true;
 }
 
-bool ParseHackOptions(int argc, const char* const* argv, HackOptions& options, std::string& error) {
-    bool hasFrames = false;
-    bool hasSize = false;
+bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions& options, std::string& error) {
     UsesSeen seen;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         const OptionRow* row = FindRow(argument);
         if (row == nullptr) {
-            error = argument[0] == '-' ? "corvantis: unknown option " + QuotedText(argument)
-                                       : "corvantis: unexpected argument " + QuotedText(argument);
+            error = ProgramMessage(argument[0] == '-' ? "unknown option %s" : "unexpected argument %s",
+                                   QuotedText(argument).c_str());
             return false;
         }
         TakenValue taken;
         if (row->value != OptionValue::none) {
             if (i + 1 >= argc) {
-                error = "corvantis: " + std::string(argument) + " needs a value";
+                error = ProgramMessage("%s needs a value", argument);
                 return false;
             }
             if (!TakeValue(*row, argument, argv[++i], taken, error)) return false;
         }
         row->store(options, taken);
         NoteUse(*row, argument, seen);
-        hasFrames = hasFrames || Is(*row, "frames");
-        hasSize = hasSize || Is(*row, "size");
     }
     if (options.help) return true;
-    return CheckCombinations(options, seen, hasFrames, hasSize, error);
+    return CheckCombinations(options, seen, error);
 }
 
-std::string HackUsage() {
-    std::string usage = "usage: corvantis [options]\n";
+std::string ProgramUsage() {
+    std::string usage = std::string("usage: ") + programName + " [options]\n";
     for (const OptionRow& row : optionRows) {
         if (row.help == nullptr) continue;
         std::string left = std::string("  -") + row.name;
         if (row.valueName[0] != '\0') left += std::string(" ") + row.valueName;
         left.resize(left.size() < 24 ? 24 : left.size() + 1, ' ');
-        usage += left + row.help + "\n";
+        usage += left + row.help;
+        if (row.byDefault != nullptr) usage += std::string(" (default ") + row.byDefault + ")";
+        usage += "\n";
     }
     usage +=
         "Without -root, -window-id or --mode the program opens a window of its own (on Wayland when\n"

@@ -1,4 +1,4 @@
-#include "linux/fps_meter.h"
+#include "linux/frame_clock.h"
 
 #include <cstdio>
 #include <ctime>
@@ -7,6 +7,19 @@ double SteadySeconds() {
     timespec time;
     clock_gettime(CLOCK_MONOTONIC, &time);
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
+
+FrameClock StartFrameClock(int32_t delayMicroseconds, double now) {
+    return {delayMicroseconds * 1e-6, now};
+}
+
+bool FrameIsDue(const FrameClock& clock, double now) {
+    return now >= clock.next;
+}
+
+void AdvanceFrameClock(FrameClock& clock, double now) {
+    clock.next += clock.delay;
+    if (clock.next < now) clock.next = now;
 }
 
 void CountFrame(FpsMeter& meter, double now, double busySeconds) {

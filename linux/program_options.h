@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "linux/window_rules.h"
 #include "settings/saver_settings.h"
 
 // What the program shows on Wayland: a window of its own (also the choice without a Wayland
@@ -10,8 +11,8 @@ enum class WaylandMode { window, saver, background };
 
 // What the command line asks of the program. The four settings take the same text rules as the
 // settings file of the Windows build, and its defaults.
-struct HackOptions {
-    SaverSettings settings = {4, 50, 150, 250.0f};
+struct ProgramOptions {
+    SaverSettings settings = defaultSaverSettings;
     int32_t delayMicroseconds = 50000;  // between frames, the Windows build's 50 ms tick
     bool showFps = false;
     bool root = false;
@@ -40,7 +41,8 @@ enum class OptionValue {
     settingReal,     // a number as the settings file reads "len"
     windowId,        // decimal, or hexadecimal after 0x
     size,            // WIDTHxHEIGHT, a surface the program can draw
-    text,            // any text but the empty one
+    folder,          // a folder's path, not empty
+    name,            // any text but the empty one
     mode,            // window, saver or background
 };
 
@@ -72,30 +74,26 @@ struct OptionRow {
     int64_t high;
     OptionUse use;
     const char* valueName;  // how the usage text names the value
-    const char* help;       // one line; null for a row the usage text leaves out ("h")
-    void (*store)(HackOptions& options, const TakenValue& value);
+    const char* byDefault;  // the value when the option is not given, as written; null where
+                            // there is no one value (the help then says what happens)
+    bool pngNeeds;          // --png needs this option
+    const char* help;       // one line, before "(default ...)"; null for a row the usage text
+                            // leaves out ("h")
+    void (*store)(ProgramOptions& options, const TakenValue& value);
 };
 
 extern const OptionRow optionRows[];
 extern const int optionRowCount;
 
-// The largest surface the program draws: a side of 16384 pixels, and 8192 x 8192 pixels in all
-// (256 MiB of pixels).
-inline constexpr int32_t largestSide = 16384;
-inline constexpr int64_t largestArea = int64_t{8192} * 8192;
-
 // Fills `options` from the arguments after the program's name. Options are written with one or
 // two dashes. On a fault, returns false with a one-line message in `error`.
-bool ParseHackOptions(int argc, const char* const* argv, HackOptions& options, std::string& error);
+bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions& options, std::string& error);
 
 // A window id in decimal or, after 0x, in hexadecimal; 0 is no window.
 bool ParseWindowId(const char* text, uint32_t& id);
-
-// True when width x height is a surface the program can draw.
-bool IsDrawableSize(int64_t width, int64_t height);
 
 // The mode as --mode names it: "window", "saver" or "background".
 const char* WaylandModeName(WaylandMode mode);
 
 // The usage text, made from the options table.
-std::string HackUsage();
+std::string ProgramUsage();

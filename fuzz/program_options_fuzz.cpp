@@ -1,5 +1,5 @@
 // Fuzz target for the native program's options. The input is a list of arguments, each ended by
-// a NUL (the bytes after the last NUL are one more argument). ParseHackOptions must agree with a
+// a NUL (the bytes after the last NUL are one more argument). ParseProgramOptions must agree with a
 // reference model written from the options' grammar: the same arguments accepted, the same values
 // taken, every accepted value inside its range, and every refusal told in one line. The first
 // argument is also read as a window id, and the first 16 bytes as a size.
@@ -17,7 +17,7 @@
 
 #include "fuzz/fuzz_checks.h"
 #include "settings/settings_text.h"
-#include "linux/hack_options.h"
+#include "linux/program_options.h"
 
 namespace {
 
@@ -150,9 +150,9 @@ std::optional<Option> OptionOf(const std::string& argument) {
     return std::nullopt;
 }
 
-// What ParseHackOptions should give: the options, or nullopt for a refusal.
-std::optional<HackOptions> Reference(const std::vector<std::string>& arguments) {
-    HackOptions options;
+// What ParseProgramOptions should give: the options, or nullopt for a refusal.
+std::optional<ProgramOptions> Reference(const std::vector<std::string>& arguments) {
+    ProgramOptions options;
     bool frames = false, size = false, every = false, display = false;
     bool x11 = false, layers = false;  // options of X11 only, and of the saver and the background
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -251,7 +251,7 @@ bool SameFloat(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-bool SameOptions(const HackOptions& a, const HackOptions& b) {
+bool SameOptions(const ProgramOptions& a, const ProgramOptions& b) {
     return a.settings.speed == b.settings.speed && a.settings.xOffset == b.settings.xOffset &&
            a.settings.yOffset == b.settings.yOffset && SameFloat(a.settings.margin, b.settings.margin) &&
            a.delayMicroseconds == b.delayMicroseconds && a.showFps == b.showFps && a.root == b.root &&
@@ -263,7 +263,7 @@ bool SameOptions(const HackOptions& a, const HackOptions& b) {
 }
 
 // The ranges an accepted option set promises, checked directly.
-void CheckRanges(const HackOptions& options) {
+void CheckRanges(const ProgramOptions& options) {
     Check(options.delayMicroseconds >= 0, "delay not negative");
     Check(!options.hasWindowId || options.windowId != 0, "a window id is never 0");
     Check(!std::isnan(options.settings.margin), "margin is a number");
@@ -316,10 +316,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (const std::string& argument : arguments) copies.push_back(ExactCopy(argument));
     for (const auto& copy : copies) argv.push_back(copy.get());
 
-    HackOptions options;
+    ProgramOptions options;
     std::string error;
-    const bool accepted = ParseHackOptions(static_cast<int>(argv.size()), argv.data(), options, error);
-    const std::optional<HackOptions> expected = Reference(arguments);
+    const bool accepted = ParseProgramOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+    const std::optional<ProgramOptions> expected = Reference(arguments);
     Check(accepted == expected.has_value(), "accepts what the reference accepts");
     if (accepted) {
         CheckRanges(options);

@@ -1,9 +1,11 @@
-#include "linux/png_file.h"
+#include "program/png_file.h"
 
 #include <png.h>
 
 #include <cstring>
 #include <vector>
+
+#include "linux/messages.h"
 
 bool WritePngFile(const std::string& path, const PixelSurface& surface, std::string& error) {
     std::vector<png_byte> rgb(static_cast<size_t>(surface.width) * surface.height * 3);
@@ -23,7 +25,7 @@ bool WritePngFile(const std::string& path, const PixelSurface& surface, std::str
     image.height = static_cast<png_uint_32>(surface.height);
     image.format = PNG_FORMAT_RGB;
     if (png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) == 0) {
-        error = "corvantis: cannot write " + path + ": " + image.message;
+        error = ProgramMessage("cannot write %s: %s", path.c_str(), image.message);
         png_image_free(&image);
         return false;
     }

@@ -1,21 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "linux/fps_meter.h"
-#include "linux/hack_options.h"
+#include "linux/frame_clock.h"
+#include "linux/program_options.h"
 
 namespace {
 
-bool Parse(std::vector<const char*> arguments, HackOptions& options, std::string& error) {
+bool Parse(std::vector<const char*> arguments, ProgramOptions& options, std::string& error) {
     arguments.insert(arguments.begin(), "corvantis");
-    return ParseHackOptions(static_cast<int>(arguments.size()), arguments.data(), options, error);
+    return ParseProgramOptions(static_cast<int>(arguments.size()), arguments.data(), options, error);
 }
 
-TEST(HackOptions, DefaultsAreTheWindowsBuilds) {
-    HackOptions options;
+TEST(ProgramOptions, DefaultsAreTheWindowsBuilds) {
+    ProgramOptions options;
     std::string error;
     ASSERT_TRUE(Parse({}, options, error));
     EXPECT_EQ(options.settings.speed, 4);
@@ -28,8 +31,8 @@ TEST(HackOptions, DefaultsAreTheWindowsBuilds) {
 
 // The settings take the settings file's text rules: signs, blanks, and for the margin a fraction,
 // an exponent with e or d, and infinity beyond the float range.
-TEST(HackOptions, ReadsEachOption) {
-    HackOptions options;
+TEST(ProgramOptions, ReadsEachOption) {
+    ProgramOptions options;
     std::string error;
     ASSERT_TRUE(Parse({"-root", "--fps", "-delay", "20000", "-speed", "-7", "--x-offset", " +0",
                        "-y-offset", "999", "-margin", "1d2", "-window-id", "0x2a00007"},
@@ -49,12 +52,12 @@ TEST(HackOptions, ReadsEachOption) {
     } margins[] = {{".5", 0.5f}, {"250.", 250.0f}, {"2e2", 200.0f}, {"-1.25E+1", -12.5f},
                    {"9e99", INFINITY}, {"-9e99", -INFINITY}};
     for (const auto& margin : margins) {
-        HackOptions withMargin;
+        ProgramOptions withMargin;
         ASSERT_TRUE(Parse({"-margin", margin.text}, withMargin, error)) << error;
         EXPECT_EQ(withMargin.settings.margin, margin.margin) << margin.text;
     }
 
-    HackOptions headless;
+    ProgramOptions headless;
     ASSERT_TRUE(Parse({"--png", "out", "--frames", "12", "--size", "640x480", "--every", "5",
                        "-speed", "9"},
                       headless, error))
@@ -69,7 +72,7 @@ TEST(HackOptions, ReadsEachOption) {
 }
 
 // Each fault is reported as one line that names the program, never as a crash or a silent 0.
-TEST(HackOptions, RefusesBadInputWithOneLine) {
+TEST(ProgramOptions, RefusesBadInputWithOneLine) {
     const std::vector<std::vector<const char*>> faults = {
         {"-bogus"},
         {"stray"},
@@ -122,7 +125,7 @@ TEST(HackOptions, RefusesBadInputWithOneLine) {
         {"--png", "out", "--frames", "3", "--size", "10x10", "--mode", "saver"},
     };
     for (const auto& fault : faults) {
-        HackOptions options;
+        ProgramOptions options;
         std::string error;
         std::string line;
         for (const char* argument : fault) line += std::string(" [") + argument + "]";
@@ -134,39 +137,39 @@ TEST(HackOptions, RefusesBadInputWithOneLine) {
 
 // A control character of an argument is shown as \xNN: the message stays one line, and an escape
 // sequence never reaches the terminal.
-TEST(HackOptions, ShowsControlCharactersOfArgumentsEscaped) {
-    HackOptions options;
+TEST(ProgramOptions, ShowsControlCharactersOfArgumentsEscaped) {
+    ProgramOptions options;
     std::string error;
     EXPECT_FALSE(Parse({"-speed", "4\n\x1b[2J\x7f"}, options, error));
     EXPECT_EQ(error, "corvantis: -speed needs a whole number, not \"4\\x0a\\x1b[2J\\x7f\"");
 }
 
-TEST(HackOptions, ReadsTheWaylandModes) {
-    HackOptions options;
+TEST(ProgramOptions, ReadsTheWaylandModes) {
+    ProgramOptions options;
     std::string error;
     ASSERT_TRUE(Parse({"--mode", "saver", "--output", "DP-2", "--every-output", "-speed", "6"}, options, error))
         << error;
     EXPECT_EQ(options.mode, WaylandMode::saver);
     EXPECT_EQ(options.output, "DP-2");
     EXPECT_TRUE(options.everyOutput);
-    HackOptions background;
+    ProgramOptions background;
     ASSERT_TRUE(Parse({"-mode", "background", "-fps", "-delay", "40000"}, background, error)) << error;
     EXPECT_EQ(background.mode, WaylandMode::background);
-    HackOptions window;
+    ProgramOptions window;
     ASSERT_TRUE(Parse({"--mode", "window", "-root"}, window, error)) << error;
     EXPECT_EQ(window.mode, WaylandMode::window);
-    HackOptions withRoot;
+    ProgramOptions withRoot;
     EXPECT_FALSE(Parse({"--mode", "saver", "-root"}, withRoot, error));
     EXPECT_EQ(error, "corvantis: -root does not go with --mode saver");
-    HackOptions withoutMode;
+    ProgramOptions withoutMode;
     EXPECT_FALSE(Parse({"--every-output"}, withoutMode, error));
     EXPECT_EQ(error, "corvantis: --every-output belongs to --mode saver and --mode background");
 }
 
 // Every row of the table: the usage text shows it, and a count takes the ends of its range and
 // refuses the numbers just beyond them.
-TEST(HackOptions, EveryRowOfTheTableIsShownAndKeepsItsRange) {
-    const std::string usage = HackUsage();
+TEST(ProgramOptions, EveryRowOfTheTableIsShownAndKeepsItsRange) {
+    const std::string usage = ProgramUsage();
     for (int i = 0; i < optionRowCount; ++i) {
         const OptionRow& row = optionRows[i];
         if (row.help != nullptr) {
@@ -180,7 +183,7 @@ TEST(HackOptions, EveryRowOfTheTableIsShownAndKeepsItsRange) {
             std::vector<const char*> arguments = {name.c_str(), text.c_str()};
             if (png) arguments.insert(arguments.end(), {"--png", "out", "--size", "1x1"});
             if (png && std::string(row.name) != "frames") arguments.insert(arguments.end(), {"--frames", "1"});
-            HackOptions options;
+            ProgramOptions options;
             std::string error;
             EXPECT_EQ(Parse(arguments, options, error), value >= row.low && value <= row.high)
                 << name << " " << text << ": " << error;
@@ -188,7 +191,50 @@ TEST(HackOptions, EveryRowOfTheTableIsShownAndKeepsItsRange) {
     }
 }
 
-TEST(HackOptions, ReadsWindowIds) {
+// A default in the table is what the program holds when the option is not given; the usage text
+// shows it, and XScreenSaver's settings description starts its sliders there.
+TEST(ProgramOptions, TheDefaultColumnIsWhatTheProgramHoldsAndWhatXScreenSaverShows) {
+    const ProgramOptions fresh;
+    const std::string usage = ProgramUsage();
+    for (int i = 0; i < optionRowCount; ++i) {
+        const OptionRow& row = optionRows[i];
+        if (row.byDefault == nullptr) continue;
+        EXPECT_NE(usage.find(std::string("(default ") + row.byDefault + ")"), std::string::npos) << row.name;
+        const std::string name = std::string("--") + row.name;
+        std::vector<const char*> arguments = {name.c_str(), row.byDefault};
+        if (row.use == OptionUse::png) arguments.insert(arguments.end(), {"--png", "out", "--size", "1x1", "--frames", "1"});
+        ProgramOptions given;
+        std::string error;
+        ASSERT_TRUE(Parse(arguments, given, error)) << error;
+        EXPECT_EQ(given.settings.speed, fresh.settings.speed) << row.name;
+        EXPECT_EQ(given.settings.xOffset, fresh.settings.xOffset) << row.name;
+        EXPECT_EQ(given.settings.yOffset, fresh.settings.yOffset) << row.name;
+        EXPECT_EQ(given.settings.margin, fresh.settings.margin) << row.name;
+        EXPECT_EQ(given.delayMicroseconds, fresh.delayMicroseconds) << row.name;
+        EXPECT_EQ(given.every, fresh.every) << row.name;
+    }
+
+    std::ifstream file(CORVANTIS_SOURCE_DIR "/x11/corvantis.xml");
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string description = text.str();
+    const std::regex number(R"re(<number[^>]*arg="-([a-z-]+) %"[^>]*default="([^"]*)")re");
+    int checked = 0;
+    for (auto match = std::sregex_iterator(description.begin(), description.end(), number);
+         match != std::sregex_iterator(); ++match, ++checked) {
+        const std::string name = (*match)[1];
+        const OptionRow* found = nullptr;
+        for (int i = 0; i < optionRowCount; ++i) {
+            if (name == optionRows[i].name) found = &optionRows[i];
+        }
+        ASSERT_NE(found, nullptr) << name;
+        ASSERT_NE(found->byDefault, nullptr) << name;
+        EXPECT_EQ((*match)[2], found->byDefault) << name;
+    }
+    EXPECT_GT(checked, 0) << "no <number> with a default in corvantis.xml";
+}
+
+TEST(ProgramOptions, ReadsWindowIds) {
     const struct {
         const char* text;
         bool valid;
@@ -216,6 +262,22 @@ TEST(FpsMeter, ShowsTheLastWholeSecond) {
     EXPECT_STREQ(meter.text, "20.0 fps  2.00 ms/frame");
     for (int frame = 1; frame <= 10; ++frame) CountFrame(meter, 11.0 + frame * 0.2, 0.004);
     EXPECT_STREQ(meter.text, "5.0 fps  4.00 ms/frame");
+}
+
+// Frames come a delay apart from the first; a loop that falls behind goes on from where it is
+// instead of drawing the frames it missed at once.
+TEST(FrameClock, KeepsThePaceAndSkipsWhatALateLoopMissed) {
+    FrameClock clock = StartFrameClock(50000, 100.0);
+    EXPECT_TRUE(FrameIsDue(clock, 100.0));
+    AdvanceFrameClock(clock, 100.0);
+    EXPECT_FALSE(FrameIsDue(clock, 100.049));
+    EXPECT_TRUE(FrameIsDue(clock, 100.05));
+    AdvanceFrameClock(clock, 100.06);  // a little late: the next keeps the grid
+    EXPECT_DOUBLE_EQ(clock.next, 100.1);
+    AdvanceFrameClock(clock, 103.0);  // back from a pause: no burst of missed frames
+    EXPECT_DOUBLE_EQ(clock.next, 103.0);
+    AdvanceFrameClock(clock, 103.0);
+    EXPECT_DOUBLE_EQ(clock.next, 103.05);
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
-#include "x11/hack_loop.h"
+#include "x11/x11_loop.h"
 
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 #include <poll.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <string>
 #include <vector>
 
+#include "linux/frame_clock.h"
+#include "linux/messages.h"
+#include "linux/window_rules.h"
 #include "logo/raster_frame.h"
-#include "linux/fps_meter.h"
+#include "x11/draw_target.h"
 #include "x11/frame_image.h"
 #include "x11/screen_of_window.h"
 #include "x11/x_errors.h"
@@ -36,8 +39,7 @@ void FitImage(const DrawTarget& target, HackState& state) {
     state.putWhole = true;
     if (!IsDrawableSize(target.width, target.height) ||
         !CreateFrameImage(target, target.width, target.height, state.image)) {
-        std::fprintf(stderr, "corvantis: cannot draw on a window of %dx%d; it stays black\n",
-                     target.width, target.height);
+        ComplainStaysBlack("a window of " + std::to_string(target.width) + "x" + std::to_string(target.height));
         AttachRasterSurface(state.raster, {nullptr, 0, 0, 0});
         return;
     }
@@ -70,8 +72,7 @@ void HandleEvent(DrawTarget& target, HackState& state, XEvent& event) {
         break;
     case KeyPress:
         if (target.ownWindow) {
-            const KeySym key = XLookupKeysym(&event.xkey, 0);
-            if (key == XK_q || key == XK_Q || key == XK_Escape) state.closed = true;
+            if (IsQuitKey(static_cast<uint32_t>(XLookupKeysym(&event.xkey, 0)))) state.closed = true;
         }
         break;
     default:
@@ -87,7 +88,7 @@ void DrawFpsText(const DrawTarget& target, HackState& state) {
                      state.fps.text, length);
 }
 
-void DrawFrame(const DrawTarget& target, HackState& state, const HackOptions& options) {
+void DrawFrame(const DrawTarget& target, HackState& state, const ProgramOptions& options) {
     const double start = SteadySeconds();
     DrawNextRasterFrame(state.raster, state.animation, options.settings);
     PixelBox around;
@@ -152,15 +153,16 @@ bool IsLostWindowError(unsigned char code) {
     return code == BadWindow || code == BadDrawable;
 }
 
-}  // namespace
-
-int RunHack(const HackOptions& options, DrawTarget& target) {
+// Flow of control: the window's events are taken first (a new size makes a new image, an
+// exposure sends the next frame whole, closing or losing the window ends the loop); an X error
+// ends it too. Then, when a frame is due and the server has read the last one, the next is drawn
+// and sent; otherwise the program waits for the frame's time or the server's next word.
+int RunFrames(const ProgramOptions& options, DrawTarget& target) {
     HackState state;
-    state.animation.angleStep = AngleStepForSpeed(options.settings.speed);
+    state.animation = StartAnimation(options.settings);
     if (options.showFps) StartFpsText(target, state);
     FitImage(target, state);
-    const double delay = options.delayMicroseconds * 1e-6;
-    double next = SteadySeconds();
+    FrameClock clock = StartFrameClock(options.delayMicroseconds, SteadySeconds());
     int status = 0;
     const int errorsBefore = xErrors.count;
     while (!state.closed) {
@@ -172,29 +174,42 @@ int RunHack(const HackOptions& options, DrawTarget& target) {
         if (xErrors.count != errorsBefore) {
             // The window was destroyed under the program: its owner is done with it.
             if (!IsLostWindowError(xErrors.lastCode)) {
-                std::fprintf(stderr, "corvantis: the X server refused a request (error %d)\n",
-                             xErrors.lastCode);
+                Complain("the X server refused a request (error %d)", xErrors.lastCode);
                 status = 1;
             }
             break;
         }
         if (state.closed) break;
         const double now = SteadySeconds();
-        if (now >= next && state.image.reading) {
+        if (FrameIsDue(clock, now) && state.image.reading) {
             // The server has not yet read the last frame out of the shared image.
             WaitForAnswer(target.display, 0.1);
             continue;
         }
-        if (now >= next) {
+        if (FrameIsDue(clock, now)) {
             DrawFrame(target, state, options);
-            next += delay;
-            if (next < now) next = now;  // late: keep the pace from here, without a burst
+            AdvanceFrameClock(clock, now);
             continue;
         }
-        WaitForServer(target.display, next);
+        WaitForServer(target.display, clock.next);
     }
     // Also after the window went away: the image, the shared memory and the GCs do not depend on it.
     DestroyFrameImage(target, state.image);
     StopFpsText(target, state);
+    return status;
+}
+
+}  // namespace
+
+int RunX11(const ProgramOptions& options, bool waylandTried) {
+    DrawTarget target;
+    std::string error;
+    if (!OpenDrawTarget(options, std::getenv("XSCREENSAVER_WINDOW"), target, error)) {
+        ShowMessage(error + (waylandTried ? "; no Wayland compositor answers at WAYLAND_DISPLAY either" : ""));
+        CloseDrawTarget(target);
+        return 1;
+    }
+    const int status = RunFrames(options, target);
+    CloseDrawTarget(target);
     return status;
 }

@@ -1,20 +1,22 @@
-#include "linux/png_frames.h"
+#include "program/png_frames.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
+#include "linux/messages.h"
+#include "linux/window_rules.h"
 #include "logo/raster_frame.h"
-#include "linux/png_file.h"
+#include "program/png_file.h"
 
-bool WritePngFrames(const HackOptions& options, std::string& error) {
+bool WritePngFrames(const ProgramOptions& options, std::string& error) {
     const std::filesystem::path folder(options.pngDirectory);
     std::error_code failure;
     std::filesystem::create_directories(folder, failure);
     if (failure || !std::filesystem::is_directory(folder, failure)) {
-        error = "corvantis: cannot make the folder " + options.pngDirectory +
-                (failure ? ": " + failure.message() : "");
+        error = ProgramMessage("cannot make the folder %s%s", options.pngDirectory.c_str(),
+                               failure ? (": " + failure.message()).c_str() : "");
         return false;
     }
 
@@ -22,8 +24,7 @@ bool WritePngFrames(const HackOptions& options, std::string& error) {
     RasterFrame raster;
     AttachRasterSurface(raster, {pixels.data(), options.width, options.height, options.width},
                         options.screenWidth, options.screenHeight);
-    AnimationState state;
-    state.angleStep = AngleStepForSpeed(options.settings.speed);
+    AnimationState state = StartAnimation(options.settings);
     for (int32_t frame = 0; frame < options.frames; ++frame) {
         DrawNextRasterFrame(raster, state, options.settings);
         if (frame % options.every != 0) continue;

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+// The program's messages: one line each, on stderr, after the program's name. A function that
+// fails hands its message up (made with ProgramMessage); a listener deep in an event loop, which
+// has nobody to hand it to, complains at once.
+
+inline constexpr char programName[] = "corvantis";
+
+// "corvantis: " and the text that the printf-style format makes.
+std::string ProgramMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Writes ProgramMessage(format, ...) and a newline to stderr.
+void Complain(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Writes a message made by ProgramMessage, and a newline, to stderr.
+void ShowMessage(const std::string& message);

@@ -1,0 +1,370 @@
+#include "wayland/picture_life.h"
+
+#include <algorithm>
+#include <string>
+
+#include "fractional-scale-client.h"
+#include "layer-shell-client.h"
+#include "linux/messages.h"
+#include "linux/window_rules.h"
+#include "viewporter-client.h"
+#include "xdg-shell-client.h"
+
+namespace {
+
+const char* OutputName(const Picture& picture) {
+    return picture.output != nullptr && !picture.output->name.empty() ? picture.output->name.c_str()
+                                                                      : "an output";
+}
+
+void MarkConfigured(Picture& picture) {
+    if (picture.stage == PictureStage::awaitingConfigure) picture.stage = PictureStage::shown;
+}
+
+// ---- The compositor's word on size and scale. ----
+
+void OnLayerSurfaceConfigure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width,
+                             uint32_t height) {
+    Picture& picture = *static_cast<Picture*>(data);
+    zwlr_layer_surface_v1_ack_configure(layer, serial);
+    if (width == 0 || height == 0) {
+        Complain("the compositor gave %s a size of %ux%u", OutputName(picture), width, height);
+        EndProgram(*picture.session, 1);
+        return;
+    }
+    if (static_cast<int32_t>(width) != picture.logicalWidth ||
+        static_cast<int32_t>(height) != picture.logicalHeight) {
+        picture.logicalWidth = static_cast<int32_t>(std::min<uint32_t>(width, INT32_MAX / 256));
+        picture.logicalHeight = static_cast<int32_t>(std::min<uint32_t>(height, INT32_MAX / 256));
+        picture.buffersStale = true;
+    }
+    MarkConfigured(picture);
+}
+
+void OnLayerSurfaceClosed(void* data, zwlr_layer_surface_v1*) {
+    Picture& picture = *static_cast<Picture*>(data);
+    picture.stage = PictureStage::closed;
+    picture.session->outputChanges.pending = true;
+}
+
+const zwlr_layer_surface_v1_listener layerListener = {OnLayerSurfaceConfigure, OnLayerSurfaceClosed};
+
+void OnToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
+    Picture& picture = *static_cast<Picture*>(data);
+    if (width <= 0) width = picture.logicalWidth > 0 ? picture.logicalWidth : defaultWindowWidth;
+    if (height <= 0) height = picture.logicalHeight > 0 ? picture.logicalHeight : defaultWindowHeight;
+    if (width != picture.logicalWidth || height != picture.logicalHeight) {
+        picture.logicalWidth = std::min(width, INT32_MAX / 256);
+        picture.logicalHeight = std::min(height, INT32_MAX / 256);
+        picture.buffersStale = true;
+    }
+}
+
+void OnToplevelClose(void* data, xdg_toplevel*) {
+    EndProgram(*static_cast<Picture*>(data)->session, 0);
+}
+
+void OnToplevelConfigureBounds(void*, xdg_toplevel*, int32_t, int32_t) {}
+void OnToplevelWmCapabilities(void*, xdg_toplevel*, wl_array*) {}
+
+const xdg_toplevel_listener toplevelListener = {OnToplevelConfigure, OnToplevelClose,
+                                                OnToplevelConfigureBounds, OnToplevelWmCapabilities};
+
+void OnXdgSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
+    xdg_surface_ack_configure(surface, serial);
+    MarkConfigured(*static_cast<Picture*>(data));
+}
+
+const xdg_surface_listener xdgSurfaceListener = {OnXdgSurfaceConfigure};
+
+void OnPreferredScale(void* data, wp_fractional_scale_v1*, uint32_t scale) {
+    Picture& picture = *static_cast<Picture*>(data);
+    if (scale != picture.fractionalScale) {
+        picture.fractionalScale = scale;
+        picture.buffersStale = true;
+    }
+}
+
+const wp_fractional_scale_v1_listener fractionalListener = {OnPreferredScale};
+
+int32_t IntegerScale(const Picture& picture) {
+    if (picture.output != nullptr) return std::max(1, picture.output->scale);
+    int32_t scale = 1;
+    for (const WaylandOutput* output : picture.entered) scale = std::max(scale, output->scale);
+    return scale;
+}
+
+// What a window's buffers depend on besides its size: the largest scale of the outputs it is on,
+// and the largest of those outputs in device pixels, whose frames a smaller window shows in
+// miniature.
+struct WindowLook {
+    int32_t scale = 1;
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    bool operator==(const WindowLook&) const = default;
+};
+
+WindowLook LookOf(const Picture& picture) {
+    WindowLook look;
+    look.scale = IntegerScale(picture);
+    for (const WaylandOutput* output : picture.entered) {
+        if (int64_t{output->pixelWidth} * output->pixelHeight > int64_t{look.screenWidth} * look.screenHeight) {
+            const bool turned = (output->transform & 1) != 0;
+            look.screenWidth = turned ? output->pixelHeight : output->pixelWidth;
+            look.screenHeight = turned ? output->pixelWidth : output->pixelHeight;
+        }
+    }
+    return look;
+}
+
+// A layer surface keeps to its own output's scale: entering that output changes nothing. A window
+// makes new buffers when the outputs it is on change its look.
+void OnSurfaceEnter(void* data, wl_surface*, wl_output* output) {
+    Picture& picture = *static_cast<Picture*>(data);
+    if (picture.output != nullptr) return;
+    const WindowLook before = LookOf(picture);
+    for (auto& known : picture.session->outputs) {
+        if (known->output == output) picture.entered.push_back(known.get());
+    }
+    if (!(LookOf(picture) == before)) picture.buffersStale = true;
+}
+
+void OnSurfaceLeave(void* data, wl_surface*, wl_output* output) {
+    Picture& picture = *static_cast<Picture*>(data);
+    if (picture.output != nullptr) return;
+    const WindowLook before = LookOf(picture);
+    std::erase_if(picture.entered, [output](WaylandOutput* known) { return known->output == output; });
+    if (!(LookOf(picture) == before)) picture.buffersStale = true;
+}
+
+const wl_surface_listener surfaceListener = {OnSurfaceEnter, OnSurfaceLeave};
+
+void OnFrameDone(void* data, wl_callback* callback, uint32_t) {
+    Picture& picture = *static_cast<Picture*>(data);
+    wl_callback_destroy(callback);
+    picture.frameCallback = nullptr;
+}
+
+const wl_callback_listener frameListener = {OnFrameDone};
+
+// ---- Buffers at the size and scale the compositor gave. ----
+
+void ReleaseBuffers(Picture& picture) {
+    for (ShmBuffer& buffer : picture.buffers) DestroyShmBuffer(buffer);
+    picture.canvas.clear();
+    picture.canvas.shrink_to_fit();
+}
+
+// Makes the buffers at the size SizeBuffers gives. False when no buffer can be made.
+bool FitBuffers(Picture& picture) {
+    ReleaseBuffers(picture);
+    picture.buffersStale = false;
+    picture.blackCommitted = false;
+    const bool animated = picture.content == PictureContent::animation;
+    const BufferSize size = SizeBuffers({picture.logicalWidth, picture.logicalHeight, IntegerScale(picture),
+                                         picture.fractionalScale, picture.viewport != nullptr, animated});
+    picture.size = size;
+    if (animated && !size.drawable) {
+        ComplainStaysBlack(std::string(OutputName(picture)) + " of " + std::to_string(size.deviceWidth) + "x" +
+                           std::to_string(size.deviceHeight) + " pixels");
+    }
+    if (!size.fits) {
+        Complain("%s is %lldx%lld pixels, more than it can cover", OutputName(picture),
+                 static_cast<long long>(size.deviceWidth), static_cast<long long>(size.deviceHeight));
+        return false;
+    }
+    wl_surface_set_buffer_scale(picture.surface, size.bufferScale);
+    if (picture.viewport != nullptr) {
+        if (size.viewported) {
+            wp_viewport_set_destination(picture.viewport, picture.logicalWidth, picture.logicalHeight);
+        } else {
+            wp_viewport_set_destination(picture.viewport, -1, -1);
+        }
+    }
+    const int count = size.black ? 1 : 2;
+    for (int i = 0; i < count; ++i) {
+        if (!CreateShmBuffer(picture.session->globals.shm, size.pixelWidth, size.pixelHeight, picture.buffers[i])) {
+            Complain("no memory for a buffer of %dx%d pixels", size.pixelWidth, size.pixelHeight);
+            return false;
+        }
+    }
+    if (size.black) {
+        picture.content = PictureContent::black;
+        return true;
+    }
+    // A window smaller than the output it is on shows that output's frames in miniature.
+    const WindowLook look = LookOf(picture);
+    picture.canvas.assign(static_cast<size_t>(size.pixelWidth) * size.pixelHeight, 0u);
+    AttachRasterSurface(picture.raster, {picture.canvas.data(), size.pixelWidth, size.pixelHeight, size.pixelWidth},
+                        look.screenWidth, look.screenHeight);
+    return true;
+}
+
+// Brings `buffer` up to the canvas: wholly when it is new, else in the tiles where it lags.
+void CatchUp(Picture& picture, ShmBuffer& buffer) {
+    const PixelSurface& canvas = picture.raster.surface;
+    if (buffer.whole) {
+        std::copy(picture.canvas.begin(), picture.canvas.end(), buffer.pixels.pixels);
+        buffer.whole = false;
+    } else {
+        CopyMarkedTiles(canvas, buffer.pixels, buffer.behind, picture.damage);
+    }
+    ClearTileMarks(buffer.behind);
+}
+
+std::unique_ptr<Picture> MakeSurface(WaylandSession& session, bool animated) {
+    auto picture = std::make_unique<Picture>();
+    const WaylandGlobals& globals = session.globals;
+    picture->session = &session;
+    picture->content = animated ? PictureContent::animation : PictureContent::black;
+    picture->animation = StartAnimation(session.options->settings);
+    picture->surface = wl_compositor_create_surface(globals.compositor);
+    wl_surface_add_listener(picture->surface, &surfaceListener, picture.get());
+    if (globals.viewporter != nullptr) {
+        picture->viewport = wp_viewporter_get_viewport(globals.viewporter, picture->surface);
+    }
+    if (globals.fractionalManager != nullptr && globals.viewporter != nullptr) {
+        picture->fractional =
+            wp_fractional_scale_manager_v1_get_fractional_scale(globals.fractionalManager, picture->surface);
+        wp_fractional_scale_v1_add_listener(picture->fractional, &fractionalListener, picture.get());
+    }
+    return picture;
+}
+
+}  // namespace
+
+std::unique_ptr<Picture> MakeLayerPicture(WaylandSession& session, WaylandOutput& output, bool animated) {
+    std::unique_ptr<Picture> made = MakeSurface(session, animated);
+    Picture& picture = *made;
+    picture.output = &output;
+    const bool saver = session.options->mode == WaylandMode::saver;
+    picture.layer = zwlr_layer_shell_v1_get_layer_surface(
+        session.globals.layerShell, picture.surface, output.output,
+        saver ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_BACKGROUND,
+        saver ? "corvantis-saver" : "corvantis-background");
+    zwlr_layer_surface_v1_add_listener(picture.layer, &layerListener, &picture);
+    zwlr_layer_surface_v1_set_anchor(picture.layer,
+                                     ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                                         ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+    zwlr_layer_surface_v1_set_size(picture.layer, 0, 0);
+    zwlr_layer_surface_v1_set_exclusive_zone(picture.layer, -1);
+    if (saver) {
+        zwlr_layer_surface_v1_set_keyboard_interactivity(picture.layer,
+                                                         ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+    } else {
+        // The background takes no input: pointer and touch go through to what is below.
+        wl_region* none = wl_compositor_create_region(session.globals.compositor);
+        wl_surface_set_input_region(picture.surface, none);
+        wl_region_destroy(none);
+    }
+    wl_surface_commit(picture.surface);
+    return made;
+}
+
+std::unique_ptr<Picture> MakeWindowPicture(WaylandSession& session) {
+    std::unique_ptr<Picture> made = MakeSurface(session, true);
+    Picture& picture = *made;
+    picture.xdgSurface = xdg_wm_base_get_xdg_surface(session.globals.wmBase, picture.surface);
+    xdg_surface_add_listener(picture.xdgSurface, &xdgSurfaceListener, &picture);
+    picture.toplevel = xdg_surface_get_toplevel(picture.xdgSurface);
+    xdg_toplevel_add_listener(picture.toplevel, &toplevelListener, &picture);
+    xdg_toplevel_set_title(picture.toplevel, "Corvantis");
+    xdg_toplevel_set_app_id(picture.toplevel, "corvantis");
+    wl_surface_commit(picture.surface);
+    return made;
+}
+
+void DestroyPicture(Picture& picture) {
+    if (picture.frameCallback != nullptr) wl_callback_destroy(picture.frameCallback);
+    if (picture.fractional != nullptr) wp_fractional_scale_v1_destroy(picture.fractional);
+    if (picture.viewport != nullptr) wp_viewport_destroy(picture.viewport);
+    if (picture.layer != nullptr) zwlr_layer_surface_v1_destroy(picture.layer);
+    if (picture.toplevel != nullptr) xdg_toplevel_destroy(picture.toplevel);
+    if (picture.xdgSurface != nullptr) xdg_surface_destroy(picture.xdgSurface);
+    wl_surface_destroy(picture.surface);
+    ReleaseBuffers(picture);
+    picture.frameCallback = nullptr;
+    picture.fractional = nullptr;
+    picture.viewport = nullptr;
+    picture.layer = nullptr;
+    picture.toplevel = nullptr;
+    picture.xdgSurface = nullptr;
+    picture.surface = nullptr;
+    picture.stage = PictureStage::closed;
+}
+
+void ForgetOutput(Picture& picture, const WaylandOutput* output) {
+    const WindowLook before = LookOf(picture);
+    std::erase(picture.entered, output);
+    if (!(LookOf(picture) == before)) picture.buffersStale = true;
+}
+
+void NoteScaleChange(Picture& picture, const WaylandOutput* output) {
+    const bool on = picture.output == output ||
+                    std::find(picture.entered.begin(), picture.entered.end(), output) != picture.entered.end();
+    if (on) picture.buffersStale = true;
+}
+
+void TakeAnimation(Picture& picture, const AnimationState& animation) {
+    picture.animation = animation;
+    picture.content = PictureContent::animation;
+    picture.buffersStale = true;
+}
+
+void ShowBlack(Picture& picture) {
+    if (picture.content == PictureContent::animation || picture.stage != PictureStage::shown) return;
+    if (picture.buffersStale && !FitBuffers(picture)) {
+        EndProgram(*picture.session, 1);
+        return;
+    }
+    if (picture.blackCommitted) return;
+    wl_surface_attach(picture.surface, picture.buffers[0].buffer, 0, 0);
+    wl_surface_damage_buffer(picture.surface, 0, 0, picture.size.pixelWidth, picture.size.pixelHeight);
+    wl_surface_commit(picture.surface);
+    picture.blackCommitted = true;
+}
+
+bool WantsFrame(const Picture& picture) {
+    return picture.content == PictureContent::animation && picture.stage == PictureStage::shown &&
+           picture.frameCallback == nullptr;
+}
+
+void ShowNextFrame(Picture& picture) {
+    if (!WantsFrame(picture)) return;
+    const bool wholeDamage = picture.buffersStale;
+    if (picture.buffersStale && !FitBuffers(picture)) {
+        EndProgram(*picture.session, 1);
+        return;
+    }
+    if (picture.content == PictureContent::black) {  // too large to draw: black from now on
+        ShowBlack(picture);
+        return;
+    }
+    ShmBuffer* free = nullptr;
+    for (ShmBuffer& buffer : picture.buffers) {
+        if (!buffer.busy) {
+            free = &buffer;
+            break;
+        }
+    }
+    if (free == nullptr) return;
+
+    DrawNextRasterFrame(picture.raster, picture.animation, picture.session->options->settings);
+    for (ShmBuffer& buffer : picture.buffers) AddTileMarks(buffer.behind, picture.raster.changedTiles);
+    CatchUp(picture, *free);
+
+    wl_surface_attach(picture.surface, free->buffer, 0, 0);
+    if (wholeDamage) {
+        wl_surface_damage_buffer(picture.surface, 0, 0, picture.size.pixelWidth, picture.size.pixelHeight);
+    } else {
+        MarkedTileBoxes(picture.raster.changedTiles, picture.damage);
+        for (const PixelBox& box : picture.damage) {
+            wl_surface_damage_buffer(picture.surface, box.left, box.top, box.right - box.left,
+                                     box.bottom - box.top);
+        }
+    }
+    picture.frameCallback = wl_surface_frame(picture.surface);
+    wl_callback_add_listener(picture.frameCallback, &frameListener, &picture);
+    wl_surface_commit(picture.surface);
+    free->busy = true;
+}
