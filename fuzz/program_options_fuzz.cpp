@@ -129,7 +129,23 @@ bool Size(const std::string& text, int32_t& width, int32_t& height) {
 }
 
 enum class Option { Help, Root, Fps, WindowId, Delay, Speed, XOffset, YOffset, Margin, Png, Frames, Size, Every,
-                    Mode, Output, EveryOutput, Screen };
+                    Mode, Output, EveryOutput, Screen, LockCommand, LockAfter };
+
+// The option an argument names, with the value written after "=" in it, if any.
+struct Named {
+    Option option;
+    std::optional<std::string> attached;
+};
+
+std::optional<Option> OptionOf(const std::string& argument);
+
+std::optional<Named> NamedOption(const std::string& argument) {
+    const std::size_t equals = argument.find('=');
+    const std::optional<Option> option = OptionOf(argument.substr(0, equals));
+    if (!option) return std::nullopt;
+    if (equals == std::string::npos) return Named{*option, std::nullopt};
+    return Named{*option, argument.substr(equals + 1)};
+}
 
 std::optional<Option> OptionOf(const std::string& argument) {
     static const struct {
@@ -141,7 +157,8 @@ std::optional<Option> OptionOf(const std::string& argument) {
                  {"margin", Option::Margin},   {"png", Option::Png},        {"frames", Option::Frames},
                  {"size", Option::Size},       {"every", Option::Every},    {"mode", Option::Mode},
                  {"output", Option::Output},   {"every-output", Option::EveryOutput},
-                 {"screen", Option::Screen}};
+                 {"screen", Option::Screen},   {"lock-command", Option::LockCommand},
+                 {"lock-after", Option::LockAfter}};
     for (const auto& entry : names) {
         if (argument == std::string("-") + entry.name || argument == std::string("--") + entry.name) {
             return entry.option;
@@ -155,9 +172,14 @@ std::optional<ProgramOptions> Reference(const std::vector<std::string>& argument
     ProgramOptions options;
     bool frames = false, size = false, every = false, display = false;
     bool x11 = false, layers = false;  // options of X11 only, and of the saver and the background
+    bool saver = false;                // options of the saver only
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::optional<Option> option = OptionOf(arguments[i]);
-        if (!option) return std::nullopt;
+        const std::optional<Named> named = NamedOption(arguments[i]);
+        if (!named) return std::nullopt;
+        const std::optional<Option> option = named->option;
+        const bool isSwitch = *option == Option::Help || *option == Option::Root || *option == Option::Fps ||
+                              *option == Option::EveryOutput;
+        if (isSwitch && named->attached) return std::nullopt;
         if (*option == Option::Help) {
             options.help = true;
             continue;
@@ -173,8 +195,8 @@ std::optional<ProgramOptions> Reference(const std::vector<std::string>& argument
             display = layers = true;
             continue;
         }
-        if (i + 1 == arguments.size()) return std::nullopt;
-        const std::string& value = arguments[++i];
+        if (!named->attached && i + 1 == arguments.size()) return std::nullopt;
+        const std::string& value = named->attached ? *named->attached : arguments[++i];
         std::optional<int64_t> number;
         switch (*option) {
         case Option::WindowId: {
@@ -233,6 +255,18 @@ std::optional<ProgramOptions> Reference(const std::vector<std::string>& argument
             if (!Size(value, options.width, options.height)) return std::nullopt;
             size = true;
             break;
+        case Option::LockCommand:
+            if (value.empty()) return std::nullopt;
+            options.lockCommand = value;
+            display = saver = true;
+            break;
+        case Option::LockAfter:
+            number = WholeNumber(value, 0, INT32_MAX);
+            if (!number) return std::nullopt;
+            options.hasLockAfter = true;
+            options.lockAfterSeconds = static_cast<int32_t>(*number);
+            display = saver = true;
+            break;
         case Option::Screen:
             if (!Size(value, options.screenWidth, options.screenHeight)) return std::nullopt;
             every = true;  // like --every, it belongs to --png
@@ -244,6 +278,8 @@ std::optional<ProgramOptions> Reference(const std::vector<std::string>& argument
     if (options.help) return options;
     if (options.headless ? display || !frames || !size : frames || size || every) return std::nullopt;
     if (!options.headless && (options.mode == WaylandMode::window ? layers : x11)) return std::nullopt;
+    if (!options.headless && options.mode != WaylandMode::saver && saver) return std::nullopt;
+    if (options.hasLockAfter && options.lockCommand.empty()) return std::nullopt;
     return options;
 }
 
@@ -259,7 +295,8 @@ bool SameOptions(const ProgramOptions& a, const ProgramOptions& b) {
            a.headless == b.headless && a.pngDirectory == b.pngDirectory && a.frames == b.frames &&
            a.width == b.width && a.height == b.height && a.every == b.every && a.mode == b.mode &&
            a.output == b.output && a.everyOutput == b.everyOutput && a.screenWidth == b.screenWidth &&
-           a.screenHeight == b.screenHeight;
+           a.screenHeight == b.screenHeight && a.lockCommand == b.lockCommand &&
+           a.lockAfterSeconds == b.lockAfterSeconds && a.hasLockAfter == b.hasLockAfter;
 }
 
 // The ranges an accepted option set promises, checked directly.
@@ -277,7 +314,7 @@ void CheckRanges(const ProgramOptions& options) {
     if (options.headless && !options.help) {
         Check(!options.pngDirectory.empty() && options.frames >= 1 && !noSize, "headless has a folder, frames, a size");
         Check(!options.root && !options.showFps && !options.hasWindowId && options.mode == WaylandMode::window &&
-                  options.output.empty() && !options.everyOutput,
+                  options.output.empty() && !options.everyOutput && options.lockCommand.empty(),
               "headless needs no display");
     }
     if (!options.headless && !options.help) {
@@ -286,6 +323,9 @@ void CheckRanges(const ProgramOptions& options) {
         const bool layers = options.mode != WaylandMode::window;
         Check(!layers || (!options.root && !options.hasWindowId), "no X11 window with the saver or the background");
         Check(layers || (options.output.empty() && !options.everyOutput), "outputs only for the saver or the background");
+        Check(options.mode == WaylandMode::saver || (options.lockCommand.empty() && !options.hasLockAfter),
+              "a lock only for the saver");
+        Check(!options.hasLockAfter || !options.lockCommand.empty(), "a grace time only with a lock");
     }
 }
 

@@ -31,6 +31,14 @@ const OptionRow optionRows[] = {
      nullptr, false,
      "the saver animates every output, not only one",
      [](ProgramOptions& o, const TakenValue&) { o.everyOutput = true; }},
+    {"lock-command", OptionValue::command, 0, 0, OptionUse::saver, "CMD",
+     nullptr, false,
+     "with --mode saver: the screen lock to start (through /bin/sh -c); the saver ends with it",
+     [](ProgramOptions& o, const TakenValue& v) { o.lockCommand = v.text; }},
+    {"lock-after", OptionValue::count, 0, INT32_MAX, OptionUse::saver, "SECONDS",
+     "0", false,
+     "with --lock-command: the time the saver shows before it starts the lock",
+     [](ProgramOptions& o, const TakenValue& v) { o.hasLockAfter = true, o.lockAfterSeconds = v.number; }},
     {"delay", OptionValue::count, 0, INT32_MAX, OptionUse::display, "MICROSECONDS",
      "50000", false,
      "time from one frame to the next",
@@ -162,9 +170,13 @@ bool TakeValue(const OptionRow& row, const char* argument, const char* text, Tak
         return TakeSize(argument, text, taken, error);
     case OptionValue::folder:
     case OptionValue::name:
+    case OptionValue::command:
         taken.text = text;
         if (text[0] != '\0') return true;
-        error = ProgramMessage("%s needs %s", argument, row.value == OptionValue::folder ? "a folder" : "a name");
+        error = ProgramMessage("%s needs %s", argument,
+                               row.value == OptionValue::folder  ? "a folder"
+                               : row.value == OptionValue::name ? "a name"
+                                                                 : "a command");
         return false;
     case OptionValue::mode:
         for (WaylandMode mode : {WaylandMode::window, WaylandMode::saver, WaylandMode::background}) {
@@ -181,12 +193,15 @@ bool TakeValue(const OptionRow& row, const char* argument, const char* text, Tak
     return true;
 }
 
-// The option's row, or null for a text that is no option.
-const OptionRow* FindRow(const char* argument) {
+// The option's row, or null for a text that is no option. `nameLength` is how much of the
+// argument after the dashes is the name: all of it, or what comes before a "=".
+const OptionRow* FindRow(const char* argument, std::size_t& nameLength) {
     if (argument[0] != '-') return nullptr;
     const char* name = argument[1] == '-' ? argument + 2 : argument + 1;
+    const char* equals = std::strchr(name, '=');
+    nameLength = equals != nullptr ? static_cast<std::size_t>(equals - name) : std::strlen(name);
     for (const OptionRow& row : optionRows) {
-        if (std::strcmp(row.name, name) == 0) return &row;
+        if (std::strlen(row.name) == nameLength && std::strncmp(row.name, name, nameLength) == 0) return &row;
     }
     return nullptr;
 }
@@ -194,26 +209,28 @@ const OptionRow* FindRow(const char* argument) {
 // What the arguments given so far ask of the combinations: the first argument given for an
 // option of each use, and how many of the options that --png needs were given.
 struct UsesSeen {
-    const char* display = nullptr;
-    const char* x11 = nullptr;
-    const char* layers = nullptr;
-    const char* png = nullptr;
+    std::string display;  // empty: none given
+    std::string x11;
+    std::string layers;
+    std::string png;
+    std::string saver;
     int pngNeedsGiven = 0;
 };
 
-void NoteUse(const OptionRow& row, const char* argument, UsesSeen& seen) {
+void NoteUse(const OptionRow& row, const std::string& argument, UsesSeen& seen) {
     if (row.pngNeeds) ++seen.pngNeedsGiven;
-    const char** first = nullptr;
+    std::string* first = nullptr;
     switch (row.use) {
     case OptionUse::display: first = &seen.display; break;
     case OptionUse::x11: first = &seen.x11; break;
     case OptionUse::layers: first = &seen.layers; break;
     case OptionUse::png: first = &seen.png; break;
+    case OptionUse::saver: first = &seen.saver; break;
     case OptionUse::any: return;
     }
-    if (*first == nullptr) *first = argument;
+    if (first->empty()) *first = argument;
     // X11's and the layers' options need a display too.
-    if (row.use != OptionUse::png && seen.display == nullptr) seen.display = argument;
+    if (row.use != OptionUse::png && seen.display.empty()) seen.display = argument;
 }
 
 int PngNeedsCount() {
@@ -224,8 +241,8 @@ int PngNeedsCount() {
 
 bool CheckCombinations(const ProgramOptions& options, const UsesSeen& seen, std::string& error) {
     if (options.headless) {
-        if (seen.display != nullptr) {
-            error = ProgramMessage("%s has no meaning with --png", seen.display);
+        if (!seen.display.empty()) {
+            error = ProgramMessage("%s has no meaning with --png", seen.display.c_str());
             return false;
         }
         if (seen.pngNeedsGiven < PngNeedsCount()) {
@@ -234,17 +251,25 @@ bool CheckCombinations(const ProgramOptions& options, const UsesSeen& seen, std:
         }
         return true;
     }
-    if (seen.png != nullptr) {
-        error = ProgramMessage("%s belongs to --png", seen.png);
+    if (!seen.png.empty()) {
+        error = ProgramMessage("%s belongs to --png", seen.png.c_str());
         return false;
     }
     const bool layers = options.mode != WaylandMode::window;
-    if (layers && seen.x11 != nullptr) {
-        error = ProgramMessage("%s does not go with --mode %s", seen.x11, WaylandModeName(options.mode));
+    if (layers && !seen.x11.empty()) {
+        error = ProgramMessage("%s does not go with --mode %s", seen.x11.c_str(), WaylandModeName(options.mode));
         return false;
     }
-    if (!layers && seen.layers != nullptr) {
-        error = ProgramMessage("%s belongs to --mode saver and --mode background", seen.layers);
+    if (!layers && !seen.layers.empty()) {
+        error = ProgramMessage("%s belongs to --mode saver and --mode background", seen.layers.c_str());
+        return false;
+    }
+    if (options.mode != WaylandMode::saver && !seen.saver.empty()) {
+        error = ProgramMessage("%s belongs to --mode saver", seen.saver.c_str());
+        return false;
+    }
+    if (options.hasLockAfter && options.lockCommand.empty()) {
+        error = ProgramMessage("--lock-after needs --lock-command");
         return false;
     }
     return true;
@@ -276,20 +301,29 @@ bool ParseWindowId(const char* text, uint32_t& id) {
 bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions& options, std::string& error) {
     UsesSeen seen;
     for (int i = 1; i < argc; ++i) {
-        const char* argument = argv[i];
-        const OptionRow* row = FindRow(argument);
+        std::size_t nameLength = 0;
+        const OptionRow* row = FindRow(argv[i], nameLength);
         if (row == nullptr) {
-            error = ProgramMessage(argument[0] == '-' ? "unknown option %s" : "unexpected argument %s",
-                                   QuotedText(argument).c_str());
+            error = ProgramMessage(argv[i][0] == '-' ? "unknown option %s" : "unexpected argument %s",
+                                   QuotedText(argv[i]).c_str());
             return false;
         }
+        // The option as the messages name it: without a value given after "=".
+        const char* name = argv[i] + (argv[i][1] == '-' ? 2 : 1);
+        const std::string argument(argv[i], static_cast<std::size_t>(name - argv[i]) + nameLength);
+        const char* attached = name[nameLength] == '=' ? name + nameLength + 1 : nullptr;
         TakenValue taken;
+        if (row->value == OptionValue::none && attached != nullptr) {
+            error = ProgramMessage("%s takes no value", argument.c_str());
+            return false;
+        }
         if (row->value != OptionValue::none) {
-            if (i + 1 >= argc) {
-                error = ProgramMessage("%s needs a value", argument);
+            if (attached == nullptr && i + 1 >= argc) {
+                error = ProgramMessage("%s needs a value", argument.c_str());
                 return false;
             }
-            if (!TakeValue(*row, argument, argv[++i], taken, error)) return false;
+            const char* text = attached != nullptr ? attached : argv[++i];
+            if (!TakeValue(*row, argument.c_str(), text, taken, error)) return false;
         }
         row->store(options, taken);
         NoteUse(*row, argument, seen);

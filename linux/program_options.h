@@ -22,6 +22,11 @@ struct ProgramOptions {
     WaylandMode mode = WaylandMode::window;
     std::string output;        // the output named for the animation (saver) or the background
     bool everyOutput = false;  // the saver animates every output, not one
+    // The screen lock that the saver starts (through /bin/sh -c) once it has shown for
+    // lockAfterSeconds; empty: none.
+    std::string lockCommand;
+    int32_t lockAfterSeconds = 0;
+    bool hasLockAfter = false;
     // Headless: frames written as PNG files, no display.
     bool headless = false;
     std::string pngDirectory;
@@ -43,6 +48,7 @@ enum class OptionValue {
     size,            // WIDTHxHEIGHT, a surface the program can draw
     folder,          // a folder's path, not empty
     name,            // any text but the empty one
+    command,         // a shell command, not empty
     mode,            // window, saver or background
 };
 
@@ -52,6 +58,7 @@ enum class OptionUse {
     display,  // on a display (X11 or Wayland), not with --png
     x11,      // on X11 only, and not with a Wayland --mode saver or background
     layers,   // with --mode saver or --mode background
+    saver,    // with --mode saver only
     png,      // with --png only
 };
 
@@ -86,7 +93,8 @@ extern const OptionRow optionRows[];
 extern const int optionRowCount;
 
 // Fills `options` from the arguments after the program's name. Options are written with one or
-// two dashes. On a fault, returns false with a one-line message in `error`.
+// two dashes; an option that takes a value takes the next argument, or what follows "=" in the
+// same one (--speed=6). On a fault, returns false with a one-line message in `error`.
 bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions& options, std::string& error);
 
 // A window id in decimal or, after 0x, in hexadecimal; 0 is no window.

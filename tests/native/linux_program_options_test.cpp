@@ -135,6 +135,45 @@ TEST(ProgramOptions, RefusesBadInputWithOneLine) {
     }
 }
 
+// A value may follow its option after "=", as getopt's users write it; a switch takes none.
+// The lock belongs to the saver, and a grace time to a lock.
+TEST(ProgramOptions, ReadsValuesAfterEqualsAndTheSaversLock) {
+    ProgramOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--mode=saver", "--speed=-7", "-margin=1e2", "--lock-command=swaylock -f -c 000000",
+                       "--lock-after=30", "--output=A=B"},
+                      options, error))
+        << error;
+    EXPECT_EQ(options.mode, WaylandMode::saver);
+    EXPECT_EQ(options.settings.speed, -7);
+    EXPECT_EQ(options.settings.margin, 100.0f);
+    EXPECT_EQ(options.lockCommand, "swaylock -f -c 000000");
+    EXPECT_TRUE(options.hasLockAfter);
+    EXPECT_EQ(options.lockAfterSeconds, 30);
+    EXPECT_EQ(options.output, "A=B");
+
+    const struct {
+        std::vector<const char*> arguments;
+        const char* message;
+    } faults[] = {
+        {{"--fps=1"}, "corvantis: --fps takes no value"},
+        {{"--speed="}, "corvantis: --speed needs a whole number, not \"\""},
+        {{"--mode=saver", "--lock-command="}, "corvantis: --lock-command needs a command"},
+        {{"--mode=saver", "--lock-after", "5"}, "corvantis: --lock-after needs --lock-command"},
+        {{"--mode=saver", "--lock-command", "x", "--lock-after=-1"},
+         "corvantis: --lock-after must lie between 0 and 2147483647, not \"-1\""},
+        {{"--lock-command", "swaylock"}, "corvantis: --lock-command belongs to --mode saver"},
+        {{"--mode", "background", "--lock-command", "swaylock"}, "corvantis: --lock-command belongs to --mode saver"},
+        {{"--png=out", "--frames=1", "--size=1x1", "--lock-after=3"}, "corvantis: --lock-after has no meaning with --png"},
+        {{"--spee=4"}, "corvantis: unknown option \"--spee=4\""},
+    };
+    for (const auto& fault : faults) {
+        ProgramOptions refused;
+        EXPECT_FALSE(Parse(fault.arguments, refused, error)) << fault.message;
+        EXPECT_EQ(error, fault.message);
+    }
+}
+
 // A control character of an argument is shown as \xNN: the message stays one line, and an escape
 // sequence never reaches the terminal.
 TEST(ProgramOptions, ShowsControlCharactersOfArgumentsEscaped) {
@@ -183,6 +222,7 @@ TEST(ProgramOptions, EveryRowOfTheTableIsShownAndKeepsItsRange) {
             std::vector<const char*> arguments = {name.c_str(), text.c_str()};
             if (png) arguments.insert(arguments.end(), {"--png", "out", "--size", "1x1"});
             if (png && std::string(row.name) != "frames") arguments.insert(arguments.end(), {"--frames", "1"});
+            if (row.use == OptionUse::saver) arguments.insert(arguments.end(), {"--mode", "saver", "--lock-command", "x"});
             ProgramOptions options;
             std::string error;
             EXPECT_EQ(Parse(arguments, options, error), value >= row.low && value <= row.high)
@@ -203,6 +243,7 @@ TEST(ProgramOptions, TheDefaultColumnIsWhatTheProgramHoldsAndWhatXScreenSaverSho
         const std::string name = std::string("--") + row.name;
         std::vector<const char*> arguments = {name.c_str(), row.byDefault};
         if (row.use == OptionUse::png) arguments.insert(arguments.end(), {"--png", "out", "--size", "1x1", "--frames", "1"});
+        if (row.use == OptionUse::saver) arguments.insert(arguments.end(), {"--mode", "saver", "--lock-command", "x"});
         ProgramOptions given;
         std::string error;
         ASSERT_TRUE(Parse(arguments, given, error)) << error;
@@ -212,6 +253,7 @@ TEST(ProgramOptions, TheDefaultColumnIsWhatTheProgramHoldsAndWhatXScreenSaverSho
         EXPECT_EQ(given.settings.margin, fresh.settings.margin) << row.name;
         EXPECT_EQ(given.delayMicroseconds, fresh.delayMicroseconds) << row.name;
         EXPECT_EQ(given.every, fresh.every) << row.name;
+        EXPECT_EQ(given.lockAfterSeconds, fresh.lockAfterSeconds) << row.name;
     }
 
     std::ifstream file(CORVANTIS_SOURCE_DIR "/x11/corvantis.xml");
