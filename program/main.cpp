@@ -8,6 +8,8 @@
 #include <string>
 
 #include "linux/messages.h"
+#include "linux/one_saver.h"
+#include "linux/quoted_text.h"
 #include "linux/program_options.h"
 #include "program/png_frames.h"
 #include "wayland/wayland_loop.h"
@@ -18,6 +20,14 @@ namespace {
 bool IsSet(const char* variable) {
     const char* value = std::getenv(variable);
     return value != nullptr && value[0] != '\0';
+}
+
+// Where the program looked for the Wayland session, for a message: the socket or display it was
+// given, or that it was given none.
+std::string WaylandTried() {
+    if (IsSet("WAYLAND_SOCKET")) return " at WAYLAND_SOCKET " + QuotedText(std::getenv("WAYLAND_SOCKET"));
+    if (IsSet("WAYLAND_DISPLAY")) return " at WAYLAND_DISPLAY " + QuotedText(std::getenv("WAYLAND_DISPLAY"));
+    return " (WAYLAND_DISPLAY is not set)";
 }
 
 }  // namespace
@@ -38,11 +48,17 @@ int main(int argc, char** argv) {
         ShowMessage(error);
         return 1;
     }
+    if (options.mode == WaylandMode::saver && !IsSet("WAYLAND_SOCKET")) {
+        // One saver at a time on a display: a second one, started by an idle daemon while the
+        // first still shows, leaves at once.
+        const std::string lock = SaverLockPath(std::getenv("XDG_RUNTIME_DIR"), std::getenv("WAYLAND_DISPLAY"));
+        if (TakeSaverLock(lock) == SaverLock::taken) return 0;
+    }
     if (options.mode != WaylandMode::window) {
         wl_display* display = ConnectWaylandDisplay();
         if (display == nullptr) {
             Complain("--mode %s needs a Wayland session, and none answers%s", WaylandModeName(options.mode),
-                     IsSet("WAYLAND_DISPLAY") ? " at WAYLAND_DISPLAY" : " (WAYLAND_DISPLAY is not set)");
+                     WaylandTried().c_str());
             return 1;
         }
         return RunWayland(display, options);

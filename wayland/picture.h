@@ -39,6 +39,8 @@ struct Picture {
 
     PictureStage stage = PictureStage::awaitingConfigure;
     PictureContent content = PictureContent::black;
+    bool committed = false;   // something was shown: the output is covered
+    bool belowLock = false;   // the saver stepped below its screen lock: no input, no frames
 
     // Size and scale, from the compositor.
     int32_t logicalWidth = 0;   // surface coordinates; 0 before the first configure

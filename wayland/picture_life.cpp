@@ -322,11 +322,12 @@ void ShowBlack(Picture& picture) {
     wl_surface_damage_buffer(picture.surface, 0, 0, picture.size.pixelWidth, picture.size.pixelHeight);
     wl_surface_commit(picture.surface);
     picture.blackCommitted = true;
+    picture.committed = true;
 }
 
 bool WantsFrame(const Picture& picture) {
     return picture.content == PictureContent::animation && picture.stage == PictureStage::shown &&
-           picture.frameCallback == nullptr;
+           picture.frameCallback == nullptr && !picture.belowLock;
 }
 
 void ShowNextFrame(Picture& picture) {
@@ -367,4 +368,36 @@ void ShowNextFrame(Picture& picture) {
     wl_callback_add_listener(picture.frameCallback, &frameListener, &picture);
     wl_surface_commit(picture.surface);
     free->busy = true;
+    picture.committed = true;
+}
+
+void StepBelowLock(Picture& picture) {
+    if (picture.layer == nullptr || picture.belowLock) return;
+    picture.belowLock = true;
+    wl_region* none = wl_compositor_create_region(picture.session->globals.compositor);
+    wl_surface_set_input_region(picture.surface, none);
+    wl_region_destroy(none);
+    zwlr_layer_surface_v1_set_keyboard_interactivity(picture.layer, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+    if (zwlr_layer_surface_v1_get_version(picture.layer) >= 2) {
+        // Leaving the overlay layer and coming back puts the surface below the locker's there;
+        // both commits reach the compositor together, so nothing below shows in between.
+        zwlr_layer_surface_v1_set_layer(picture.layer, ZWLR_LAYER_SHELL_V1_LAYER_TOP);
+        wl_surface_commit(picture.surface);
+        zwlr_layer_surface_v1_set_layer(picture.layer, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY);
+    }
+    wl_surface_commit(picture.surface);
+}
+
+void RiseAsSaver(Picture& picture) {
+    if (picture.layer == nullptr || !picture.belowLock) return;
+    picture.belowLock = false;
+    wl_surface_set_input_region(picture.surface, nullptr);
+    zwlr_layer_surface_v1_set_keyboard_interactivity(picture.layer,
+                                                     ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+    if (zwlr_layer_surface_v1_get_version(picture.layer) >= 2) {
+        zwlr_layer_surface_v1_set_layer(picture.layer, ZWLR_LAYER_SHELL_V1_LAYER_TOP);
+        wl_surface_commit(picture.surface);
+        zwlr_layer_surface_v1_set_layer(picture.layer, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY);
+    }
+    wl_surface_commit(picture.surface);
 }

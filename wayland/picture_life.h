@@ -25,6 +25,16 @@ void NoteScaleChange(Picture& picture, const WaylandOutput* output);
 // The picture goes on with `animation`, which an output that went was showing.
 void TakeAnimation(Picture& picture, const AnimationState& animation);
 
+// The saver's picture steps below the screen lock: off the overlay layer's top (on sway 1.7 a
+// layer surface that comes back to a layer goes below those already there), without keyboard or
+// pointer, and draws no more frames. A compositor whose layer shell cannot change a layer (before
+// version 2) only takes the keyboard and the pointer back.
+void StepBelowLock(Picture& picture);
+
+// The saver's picture is the saver again: on top of the overlay layer, with the keyboard and the
+// pointer, drawing frames.
+void RiseAsSaver(Picture& picture);
+
 // Commits a black picture once it is configured (and again after a resize). Does nothing for an
 // animated one.
 void ShowBlack(Picture& picture);

@@ -47,7 +47,7 @@ void PointerAt(WaylandClient& client, wl_surface* surface, wl_fixed_t x, wl_fixe
         anchor = {true, surface, point};
         return;
     }
-    if (surface != anchor.surface || PointerTravelEndsSaver(anchor.point, point)) EndProgram(client.session, 0);
+    if (surface != anchor.surface || PointerTravelEndsSaver(anchor.point, point)) SaverInput(client);
 }
 
 void OnPointerEnter(void* data, wl_pointer* pointer, uint32_t serial, wl_surface* surface, wl_fixed_t x,
@@ -59,7 +59,9 @@ void OnPointerEnter(void* data, wl_pointer* pointer, uint32_t serial, wl_surface
 }
 
 void OnPointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*) {
-    static_cast<WaylandClient*>(data)->seat.pointerSurface = nullptr;
+    WaylandClient& client = *static_cast<WaylandClient*>(data);
+    client.seat.pointerSurface = nullptr;
+    NoteFocusLeft(client.lock);
 }
 
 void OnPointerMotion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
@@ -69,12 +71,14 @@ void OnPointerMotion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t
 
 void OnPointerButton(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t, uint32_t state) {
     WaylandClient& client = *static_cast<WaylandClient*>(data);
-    if (ModeOf(client) == WaylandMode::saver && state == WL_POINTER_BUTTON_STATE_PRESSED) {
-        EndProgram(client.session, 0);
-    }
+    if (ModeOf(client) == WaylandMode::saver && state == WL_POINTER_BUTTON_STATE_PRESSED) SaverInput(client);
 }
 
-void OnPointerAxis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
+// The scroll wheel (and a touchpad's scrolling) is input too.
+void OnPointerAxis(void* data, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {
+    WaylandClient& client = *static_cast<WaylandClient*>(data);
+    if (ModeOf(client) == WaylandMode::saver) SaverInput(client);
+}
 void OnPointerFrame(void*, wl_pointer*) {}
 void OnPointerAxisSource(void*, wl_pointer*, uint32_t) {}
 void OnPointerAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
@@ -110,14 +114,23 @@ void OnKeyboardKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uin
     seat.keyState = xkb_state_new(keymap);
 }
 
-void OnKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
-void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
+void OnKeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
+    WaylandClient& client = *static_cast<WaylandClient*>(data);
+    client.seat.keyboardSurface = surface;
+    if (ModeOf(client) == WaylandMode::saver && KeyboardEnterStepsDown(client.lock)) client.stepDownAsked = true;
+}
+
+void OnKeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*) {
+    WaylandClient& client = *static_cast<WaylandClient*>(data);
+    client.seat.keyboardSurface = nullptr;
+    NoteFocusLeft(client.lock);
+}
 
 void OnKeyboardKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
     WaylandClient& client = *static_cast<WaylandClient*>(data);
     if (state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
     if (ModeOf(client) == WaylandMode::saver) {
-        EndProgram(client.session, 0);
+        SaverInput(client);
         return;
     }
     if (ModeOf(client) != WaylandMode::window || client.seat.keyState == nullptr) return;
@@ -155,6 +168,7 @@ void OnSeatCapabilities(void* data, wl_seat* seat, uint32_t capabilities) {
     } else if (!keyboard && devices.keyboard != nullptr) {
         DropKeyboard(devices.keyboard);
         devices.keyboard = nullptr;
+        devices.keyboardSurface = nullptr;
     }
 }
 
@@ -169,8 +183,13 @@ void ListenToSeat(WaylandClient& client, wl_seat* seat) {
     wl_seat_add_listener(seat, &seatListener, &client);
 }
 
+bool HasFocus(const WaylandSeat& seat) {
+    return seat.pointerSurface != nullptr || seat.keyboardSurface != nullptr;
+}
+
 void ForgetSurface(WaylandSeat& seat, wl_surface* surface) {
     if (seat.pointerSurface == surface) seat.pointerSurface = nullptr;
+    if (seat.keyboardSurface == surface) seat.keyboardSurface = nullptr;
 }
 
 void ReleaseSeat(WaylandSeat& seat) {

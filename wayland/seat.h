@@ -24,17 +24,22 @@ struct WaylandSeat {
     xkb_context* xkb = nullptr;
     xkb_keymap* keymap = nullptr;
     xkb_state* keyState = nullptr;
-    wl_surface* pointerSurface = nullptr;  // under the pointer now
+    wl_surface* pointerSurface = nullptr;   // under the pointer now
+    wl_surface* keyboardSurface = nullptr;  // with the keyboard's focus now
     PointerAnchor anchor;
 };
 
 // Follows the seat's pointer and keyboard. The saver ends with status 0 on a key press, a button
 // press, or pointer travel beyond the close threshold from where the pointer first entered one of
 // its surfaces; entering another of its surfaces after that is travel too. The saver hides the
-// pointer. The window ends on q or Escape. The background takes no input.
+// pointer, and the scroll wheel ends it too. The window ends on q or Escape. The background takes
+// no input.
 void ListenToSeat(WaylandClient& client, wl_seat* seat);
 
-// The surface is going away: the pointer is no longer on it.
+// True while the pointer or the keyboard is on one of the program's surfaces.
+bool HasFocus(const WaylandSeat& seat);
+
+// The surface is going away: the pointer and the keyboard are no longer on it.
 void ForgetSurface(WaylandSeat& seat, wl_surface* surface);
 
 void ReleaseSeat(WaylandSeat& seat);

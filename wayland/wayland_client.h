@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "linux/frame_clock.h"
+#include "linux/lock_command.h"
+#include "wayland/lock_stages.h"
 #include "wayland/picture.h"
 #include "wayland/seat.h"
 #include "wayland/session.h"
@@ -23,7 +25,15 @@ struct WaylandClient {
     std::vector<std::unique_ptr<Picture>> pictures;
     SaverHandOver handOver;
     FpsMeter fps;
+    // The saver's screen lock: its stage, the command once started, and a step below the locker
+    // that the seat asked for and the loop carries out.
+    LockStages lock;
+    LockCommand lockCommand;
+    bool stepDownAsked = false;
 };
+
+// Input that ends the saver, unless its lock has started.
+void SaverInput(WaylandClient& client);
 
 // The picture whose surface is `surface`, or null.
 Picture* FindPicture(WaylandClient& client, wl_surface* surface);

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -107,9 +108,10 @@ void ArrangeOutputs(WaylandClient& client) {
     client.handOver.carrying = plan.after.carrying;
 }
 
-// Waits for the compositor at most `timeout` ms (-1: as long as it takes) and handles what it
-// sends. False when the connection is lost.
-bool Dispatch(wl_display* display, int timeout) {
+// Waits for the compositor at most `timeout` ms (-1: as long as it takes), or until `alsoFd`
+// (when not -1) becomes readable, and handles what the compositor sends. False when the
+// connection is lost.
+bool Dispatch(wl_display* display, int timeout, int alsoFd) {
     while (wl_display_prepare_read(display) != 0) {
         if (wl_display_dispatch_pending(display) < 0) return false;
     }
@@ -117,9 +119,9 @@ bool Dispatch(wl_display* display, int timeout) {
         wl_display_cancel_read(display);
         return false;
     }
-    pollfd watched = {wl_display_get_fd(display), POLLIN, 0};
-    const int ready = poll(&watched, 1, timeout);
-    if (ready > 0) {
+    pollfd watched[2] = {{wl_display_get_fd(display), POLLIN, 0}, {alsoFd, POLLIN, 0}};
+    const int ready = poll(watched, alsoFd >= 0 ? 2 : 1, timeout);
+    if (ready > 0 && watched[0].revents != 0) {
         if (wl_display_read_events(display) < 0) return false;
     } else {
         wl_display_cancel_read(display);
@@ -159,6 +161,62 @@ void DrawTick(WaylandClient& client, double start) {
     }
 }
 
+bool Covered(const WaylandClient& client) {
+    if (client.pictures.empty()) return false;
+    for (const auto& picture : client.pictures) {
+        if (!picture->committed) return false;
+    }
+    return true;
+}
+
+// The saver's screen lock: started once its time has come and every output is covered; the saver
+// steps below it when the seat says that the locker holds the keyboard; the saver ends when the
+// command ends, and is the saver again when the command fails.
+void FollowLock(WaylandClient& client, double now) {
+    std::string message;
+    if (LockIsDue(client.lock, now, Covered(client))) {
+        if (StartLockCommand(client.session.options->lockCommand, client.lockCommand, message)) {
+            NoteLockStarted(client.lock);
+        } else {
+            ShowMessage(message);
+            NoteLockFailed(client.lock);
+        }
+    }
+    if (client.stepDownAsked) {
+        client.stepDownAsked = false;
+        for (auto& picture : client.pictures) StepBelowLock(*picture);
+    }
+    if (client.lockCommand.pid <= 0) return;
+    switch (CheckLockCommand(client.lockCommand, message)) {
+    case LockEnd::running:
+        break;
+    case LockEnd::succeeded:
+        EndProgram(client.session, 0);
+        break;
+    case LockEnd::failed:
+        ShowMessage(message);
+        NoteLockFailed(client.lock);
+        for (auto& picture : client.pictures) RiseAsSaver(*picture);
+        break;
+    }
+}
+
+// How long the loop may wait, in ms, before the lock needs a look: until its time comes, or a
+// tenth of a second while a command runs that no descriptor follows. -1: no limit.
+int LockWait(const WaylandClient& client, double now) {
+    if (client.lock.stage == LockStage::saving && client.lock.hasLock) {
+        return std::max(0, static_cast<int>(std::ceil((client.lock.lockAt - now) * 1000.0)));
+    }
+    if (client.lockCommand.pid > 0 && client.lockCommand.endFd < 0) return 100;
+    return -1;
+}
+
+int ShorterWait(int a, int b) {
+    if (a < 0) return b;
+    if (b < 0) return a;
+    return std::min(a, b);
+}
+
 void OnSeatFound(void* context, wl_seat* seat) {
     ListenToSeat(*static_cast<WaylandClient*>(context), seat);
 }
@@ -176,6 +234,10 @@ wl_display* ConnectWaylandDisplay() {
     return wl_display_connect(nullptr);
 }
 
+void SaverInput(WaylandClient& client) {
+    if (InputEndsSaver(client.lock)) EndProgram(client.session, 0);
+}
+
 Picture* FindPicture(WaylandClient& client, wl_surface* surface) {
     for (auto& picture : client.pictures) {
         if (picture->surface == surface) return picture.get();
@@ -185,10 +247,11 @@ Picture* FindPicture(WaylandClient& client, wl_surface* surface) {
 
 // Flow of control: after the outputs have been followed (pictures made and dropped as outputs
 // come and go) and black pictures committed, the pictures that the compositor asked for a frame
-// get one when the frame clock says it is due. Then the program waits: for the next tick while
-// some picture can take a frame, otherwise until the compositor says something (a frame callback,
-// input, an output), with no wake-ups meanwhile. Input and the compositor end the loop through
-// EndProgram; a lost connection ends it at once.
+// get one when the frame clock says it is due; the saver then follows its screen lock. Then the
+// program waits: for the next tick while some picture can take a frame (or for the lock's time),
+// otherwise until the compositor says something (a frame callback, input, an output) or the lock
+// command ends, with no wake-ups meanwhile. Input, the compositor and the lock command end the
+// loop through EndProgram; a lost connection ends it at once.
 int RunWayland(wl_display* display, const ProgramOptions& options) {
     WaylandClient client;
     WaylandSession& session = client.session;
@@ -210,6 +273,9 @@ int RunWayland(wl_display* display, const ProgramOptions& options) {
     }
 
     FrameClock clock = StartFrameClock(options.delayMicroseconds, SteadySeconds());
+    client.lock = StartLockStages(options, SteadySeconds());
+    const bool saver = options.mode == WaylandMode::saver;
+    bool focused = false;
     bool connected = true;
     while (!session.ending.done) {
         if (session.outputChanges.pending) ArrangeOutputs(client);
@@ -219,14 +285,21 @@ int RunWayland(wl_display* display, const ProgramOptions& options) {
             DrawTick(client, now);
             AdvanceFrameClock(clock, now);
         }
+        if (saver) FollowLock(client, now);
         if (session.ending.done) break;
         bool waiting = false;
         for (const auto& picture : client.pictures) waiting = waiting || WantsFrame(*picture);
-        const int timeout = waiting ? static_cast<int>(std::ceil((clock.next - SteadySeconds()) * 1000.0)) : -1;
-        if (!Dispatch(display, waiting && timeout < 0 ? 0 : timeout)) {
+        int timeout = waiting ? std::max(0, static_cast<int>(std::ceil((clock.next - SteadySeconds()) * 1000.0))) : -1;
+        if (saver) timeout = ShorterWait(timeout, LockWait(client, SteadySeconds()));
+        if (!Dispatch(display, timeout, client.lockCommand.endFd)) {
             connected = false;
             break;
         }
+        // The pointer and the keyboard both left the saver with nothing of its own taking them:
+        // another program holds the seat (a screen lock).
+        const bool focusedNow = HasFocus(client.seat);
+        if (saver && focused && !focusedNow && FocusLeftEndsSaver(client.lock)) EndProgram(session, 0);
+        focused = focusedNow;
     }
     int status = session.ending.status;
     if (!connected) {

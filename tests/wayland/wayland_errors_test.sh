@@ -32,6 +32,7 @@ new_runtime_dir
 for mode in saver background; do
   refused "--mode $mode with no compositor at WAYLAND_DISPLAY" \
     WAYLAND_DISPLAY=nothing-here "$hack" --mode "$mode"
+  grep -q 'WAYLAND_DISPLAY "nothing-here"' "$err.own" || fail "--mode $mode: the error does not name the display it tried"
   refused "--mode $mode with no WAYLAND_DISPLAY and no compositor at its default" "$hack" --mode "$mode"
 done
 refused "the window with no compositor at WAYLAND_DISPLAY and no X display" \

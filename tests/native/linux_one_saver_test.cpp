@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "linux/one_saver.h"
+
+namespace {
+
+TEST(OneSaver, TheLockFileIsNamedAfterTheDisplayInTheRuntimeFolder) {
+    EXPECT_EQ(SaverLockPath("/run/user/1000", "wayland-1"), "/run/user/1000/corvantis-saver-wayland-1.lock");
+    EXPECT_EQ(SaverLockPath("/run/user/1000/", nullptr), "/run/user/1000/corvantis-saver-wayland-0.lock");
+    EXPECT_EQ(SaverLockPath("/run/user/1000", "/tmp/w/socket"), "/run/user/1000/corvantis-saver-_tmp_w_socket.lock");
+    EXPECT_EQ(SaverLockPath(nullptr, "wayland-1"), "");
+    EXPECT_EQ(SaverLockPath("relative", "wayland-1"), "");
+}
+
+// A second taker in another process finds the lock taken; once the first process has ended (in
+// any way), the lock is free again.
+TEST(OneSaver, OneHolderAtATimeAndNothingStaleAfterIt) {
+    char folder[] = "/tmp/corvantis-one-saver-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = SaverLockPath(folder, "wayland-9");
+    int toChild[2];
+    int fromChild[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(fromChild), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const char held = TakeSaverLock(path) == SaverLock::held ? 'h' : 'x';
+        (void)!write(fromChild[1], &held, 1);
+        char any;
+        (void)!read(toChild[0], &any, 1);  // holds the lock until the test lets it end
+        _exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(read(fromChild[0], &held, 1), 1);
+    EXPECT_EQ(held, 'h');
+    EXPECT_EQ(TakeSaverLock(path), SaverLock::taken);
+    close(toChild[1]);
+    int status = 0;
+    waitpid(holder, &status, 0);
+    EXPECT_EQ(TakeSaverLock(path), SaverLock::held);
+    EXPECT_EQ(TakeSaverLock(""), SaverLock::unknown);
+    unlink(path.c_str());
+    rmdir(folder);
+}
+
+}  // namespace
