@@ -246,7 +246,7 @@ PY
 session_pids() {
   local pid
   for pid in $(pgrep -x "$1"); do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$wl_run" && echo "$pid"
+    tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "XDG_RUNTIME_DIR=$wl_run" && echo "$pid"
   done
   return 0
 }
