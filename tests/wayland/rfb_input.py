@@ -5,6 +5,8 @@ and keyboard on the compositor's seat. Events, in order:
   move X Y        the pointer to X,Y (pixels of the output that wayvnc shows)
   click X Y       the left button pressed and released at X,Y
   key KEYSYM      a key pressed and released (an X keysym, decimal or 0x hexadecimal)
+  type TEXT       each character of TEXT (Latin-1) as a key pressed and released
+  scroll X Y DIR  one step of the wheel at X,Y, DIR up or down (buttons 4 and 5, mask 8 and 16)
 Exits 0 once the server has read every event (it closes the connection after them)."""
 import socket
 import struct
@@ -57,6 +59,16 @@ def events(words):
         elif name == "key":
             keysym = int(words.pop(0), 0)
             data += key(True, keysym) + key(False, keysym)
+        elif name == "type":
+            # Latin-1 characters are their own X keysyms.
+            for keysym in words.pop(0).encode("latin-1"):
+                data += key(True, keysym) + key(False, keysym)
+        elif name == "scroll":
+            x, y, direction = int(words.pop(0)), int(words.pop(0)), words.pop(0)
+            if direction not in ("up", "down"):
+                sys.exit("rfb_input: scroll up or down, not " + direction)
+            mask = 8 if direction == "up" else 16
+            data += pointer(mask, x, y) + pointer(0, x, y)
         else:
             sys.exit("rfb_input: no such event: " + name)
     return data

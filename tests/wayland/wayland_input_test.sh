@@ -2,7 +2,7 @@
 # wayland_input_test.sh CORVANTIS OUTPUT_PROBE: what ends corvantis --mode saver on headless sway, with
 # wayvnc's virtual pointer and keyboard (driven by rfb_input.py), wtype's virtual keyboard and
 # sway's own seat commands: the pointer moved up to 4 pixels (horizontal plus vertical) from
-# where it entered keeps it; 5 end it, as do a button, a key, and the pointer going onto the
+# where it entered keeps it; 5 end it, as do a button, the wheel, a key, and the pointer going onto the
 # saver's surface on another output; each ends it with status 0. The pointer on the saver shows
 # no cursor.
 here=$(cd "$(dirname "$0")" && pwd)
@@ -80,6 +80,8 @@ cases=(
   "vnc move 100 95|a move of 5 pixels up"
   "vnc click 100 100|a click of wayvnc's pointer where it is"
   "sway_do seat - cursor press button1|a press of the seat's button1 (swaymsg seat - cursor press)"
+  "vnc scroll 100 100 down|the wheel of wayvnc's pointer turned down where it is"
+  "vnc scroll 100 100 up|the wheel of wayvnc's pointer turned up where it is"
   "vnc key 0x61|the key a of wayvnc's keyboard"
   "vnc key 0xff1b|Escape of wayvnc's keyboard"
   "${as_user[*]} wtype a|the key a of wtype's virtual keyboard"

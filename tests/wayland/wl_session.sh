@@ -19,6 +19,7 @@ end_session() {
     wait_for 5 stopped "$pid" || true
   done
   stop_started
+  [ -z "${nobody_shadow:-}" ] || usermod -p "$nobody_shadow" nobody
   rm -rf "$wl_dir"
 }
 # stopped PID: the process has ended (a child of this shell that has not been waited for yet is a
@@ -105,6 +106,7 @@ start_sway() {
   wait_for 30 find_ipc_socket >/dev/null || fail "sway made no IPC socket"
   set_user_environment WAYLAND_DISPLAY="$socket" SWAYSOCK="$(find_ipc_socket)"
   wait_for 30 sway_answers || fail "swaymsg gets no answer from sway"
+  set_locker_environment
 }
 
 find_ipc_socket() {
@@ -171,6 +173,10 @@ vnc() {
   "${as_user[@]}" python3 "$wl_rfb" "$vnc_socket" "$@" || { cat "$wl_dir/wayvnc.log" >&2; fail "rfb_input $* failed"; }
 }
 wl_rfb=$(stage "$wl_here/rfb_input.py")
+screen_watch=$(stage "$wl_here/screen_watch.py")
+
+# sway_alive: sway still runs (a child of this shell that ended is a zombie until waited for).
+sway_alive() { ! stopped "$sway_pid"; }
 
 # log_has FILE PATTERN: true when a line of FILE matches the extended regular expression.
 log_has() { grep -qE "$2" "$1" 2>/dev/null; }
@@ -233,4 +239,41 @@ for line in open(sys.argv[1], errors="replace"):
                 done += 1
 sys.exit(0 if done >= 10 else "only %d frame callbacks came" % done)
 PY
+}
+
+# session_pids NAME: the pids of the processes named NAME in this session (with its
+# XDG_RUNTIME_DIR): other sessions may run the same programs at the same time.
+session_pids() {
+  local pid
+  for pid in $(pgrep -x "$1"); do
+    tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "XDG_RUNTIME_DIR=$wl_run" && echo "$pid"
+  done
+  return 0
+}
+none_running() { [ -z "$(session_pids "$1")" ]; }
+
+# use_password: swaylock authenticates the session's user through PAM (pam_unix), so the user
+# needs a password, $password. As root, nobody gets it for the test (its former entry comes back
+# at the end; tests that do this share the ctest resource lock nobody_password). pam_unix running
+# as nobody cannot read /etc/shadow and here refused every password without asking its helper
+# unix_chkpwd, so swaylock (and a saver that starts it) runs with the supplementary group shadow:
+# "${as_locker[@]}" after start_sway. As any other user the test cannot set a password: it is
+# skipped (status 77).
+password=corvantislock
+use_password() {
+  if [ "$(id -u)" != 0 ]; then
+    echo "skip: as $(id -un) the test cannot give the user a password for swaylock"
+    exit 77
+  fi
+  nobody_shadow=$(getent shadow nobody | cut -d: -f2)
+  echo "nobody:$password" | chpasswd || fail "chpasswd could not set nobody's password"
+}
+# as_locker: as_user, with the group shadow in place of no supplementary groups.
+set_locker_environment() {
+  local word
+  as_locker=()
+  for word in "${as_user[@]}"; do
+    [ "$word" = --clear-groups ] && word=--groups=$(getent group shadow | cut -d: -f3)
+    as_locker+=("$word")
+  done
 }
