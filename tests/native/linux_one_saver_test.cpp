@@ -30,6 +30,7 @@ TEST(OneSaver, OneHolderAtATimeAndNothingStaleAfterIt) {
     const pid_t holder = fork();
     ASSERT_GE(holder, 0);
     if (holder == 0) {
+        close(toChild[1]);
         const char held = TakeSaverLock(path) == SaverLock::held ? 'h' : 'x';
         (void)!write(fromChild[1], &held, 1);
         char any;
