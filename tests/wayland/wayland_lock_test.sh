@@ -53,7 +53,9 @@ cases=(
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r after option command ends <<<"$case"
-  if [ "${option: -1}" = = ]; then saver "$after" "$option$command"; else saver "$after" "$option" "$command"; fi
+  # $after is one argument or two (--lock-after=1, --lock-after 1).
+  # shellcheck disable=SC2086
+  if [ "${option: -1}" = = ]; then saver $after "$option$command"; else saver $after "$option" "$command"; fi
   watch "$first" $lock --never $window,$desktop || fail "$command: the desktop showed between saver and lock"
   watch "$second" $lock || fail "$command: the lock does not hold $second"
   if [ "$ends" = locked ]; then
