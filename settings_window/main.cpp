@@ -25,6 +25,9 @@ struct SettingsWindow {
 
 void ShowMessage(SettingsWindow& w, const std::string& text) {
     gtk_label_set_text(GTK_LABEL(w.message), text.c_str());
+    if (!text.empty()) {
+        g_printerr("corvantis-settings: %s\n", text.c_str());
+    }
     gtk_widget_set_visible(w.message, !text.empty());
 }
 

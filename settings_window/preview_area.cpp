@@ -133,7 +133,9 @@ void FreePreview(gpointer data) {
 
 GtkWidget* NewPreviewArea() {
     GtkWidget* area = gtk_drawing_area_new();
-    g_object_set_data_full(G_OBJECT(area), "corvantis-preview", new Preview, FreePreview);
+    Preview* preview = new Preview;
+    preview->animation.angleStep = AngleStepForSpeed(preview->settings.speed);
+    g_object_set_data_full(G_OBJECT(area), "corvantis-preview", preview, FreePreview);
     gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area), Draw, nullptr, nullptr);
     gtk_widget_add_tick_callback(area, Tick, nullptr, nullptr);
     return area;
@@ -143,6 +145,7 @@ void SetPreviewSettings(GtkWidget* area, const SaverSettings& settings) {
     Preview& preview = PreviewOf(area);
     preview.settings = settings;
     preview.animation = AnimationState();
+    preview.animation.angleStep = AngleStepForSpeed(settings.speed);
     preview.nextFrameTime = 0;
     if (preview.image != nullptr) {
         // A fresh animation on a black surface.

@@ -5,6 +5,8 @@ and keyboard on the compositor's seat. Events, in order:
   move X Y        the pointer to X,Y (pixels of the output that wayvnc shows)
   click X Y       the left button pressed and released at X,Y
   key KEYSYM      a key pressed and released (an X keysym, decimal or 0x hexadecimal)
+  down KEYSYM     a key pressed and held (a modifier for the keys that follow)
+  up KEYSYM       a held key released
 Exits 0 once the server has read every event (it closes the connection after them)."""
 import socket
 import struct
@@ -57,6 +59,8 @@ def events(words):
         elif name == "key":
             keysym = int(words.pop(0), 0)
             data += key(True, keysym) + key(False, keysym)
+        elif name in ("down", "up"):
+            data += key(name == "down", int(words.pop(0), 0))
         else:
             sys.exit("rfb_input: no such event: " + name)
     return data
