@@ -178,10 +178,10 @@ void Activate(GtkApplication* application, gpointer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Several windows may be open at once: no single instance through the session bus, which also
-    // lets the window open where there is no session bus.
-    GtkApplication* application =
-        gtk_application_new("org.corvantis.Settings", G_APPLICATION_NON_UNIQUE);
+    // No application id: several windows may be open at once, the window opens where there is no
+    // session bus, and its Wayland app id and X11 class are always the program's name, which the
+    // menu entry corvantis-settings.desktop goes by.
+    GtkApplication* application = gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE);
     g_signal_connect(application, "activate", G_CALLBACK(Activate), nullptr);
     const int status = g_application_run(G_APPLICATION(application), argc, argv);
     g_object_unref(application);

@@ -50,7 +50,7 @@ else
     done
     vnc "${events[@]}"
   }
-  find_window() { wait_for 30 window_rect org.corvantis.Settings >/dev/null; }
+  find_window() { wait_for 30 window_rect corvantis-settings >/dev/null || { "${as_user[@]}" swaymsg -t get_tree | grep -E "app_id|name" >&2; false; }; }
 fi
 
 # open_window NAME: the window, its output in $wl_dir/NAME.log; sets window_pid and log.
