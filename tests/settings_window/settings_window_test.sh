@@ -5,7 +5,10 @@
 # with XDG_CONFIG_HOME in a folder of the test's own. The preview shows the ribbon and moves; a
 # value typed with the keyboard and saved reaches the file with every other line kept; Cancel
 # leaves the file as it was; a folder it may not write in gives a message in the window and
-# keeps both the file and the window's values. Screenshots stay in SHOTS_DIR.
+# keeps both the file and the window's values; Defaults gives the default values back; Preview runs
+# the saver with the window's values, and input ends it. Screenshots stay in SHOTS_DIR.
+# CORVANTIS_COMPARE_FILE_FRAMES=yes adds the step that compares the frames corvantis draws from the
+# saved file with those of the same values given as options (for once corvantis reads the file).
 set -u
 backend=$1 settings_program=$2 saver_program=$3 shots=$4
 here=$(cd "$(dirname "$0")" && pwd)
@@ -74,6 +77,31 @@ wait_for 20 eval 'screenshot "$shots/preview.png" && python3 "$check" "$shots/pr
 wait_for 20 moved || { python3 "$check" "$shots/preview.png" "$shots/preview-later.png"; fail "$backend: the preview does not move"; }
 ok "$backend: the preview shows the ribbon and moves ($(python3 "$check" "$shots/preview.png"))"
 
+# Preview: the saver with the window's values, as the file holds them; input ends it as it ends
+# the saver. On Wayland it covers the output (--mode saver); on X11, where the program has no
+# full-screen window of its own, it opens its own window.
+saver_pid() { pgrep -f "^$saver_program( |\$)" | head -n 1; }
+keys alt+p
+wait_for 20 eval '[ -n "$(saver_pid)" ]' || { cat "$log" >&2; fail "$backend: Preview started no saver"; }
+preview_pid=$(saver_pid)
+values="-speed 4 -x-offset 50 -y-offset 150 -margin 250"
+if [ "$backend" = wayland ]; then
+  [ "$(tr '\0' ' ' </proc/$preview_pid/cmdline)" = "$saver_program --mode saver $values " ] ||
+    fail "wayland: Preview ran $(tr '\0' ' ' </proc/$preview_pid/cmdline)"
+  wait_for 20 eval 'screenshot "$shots/saver.png" && python3 "$check" "$shots/saver.png" >/dev/null' ||
+    fail "wayland: the saver shows no ribbon on the output"
+  vnc move 100 100 move 300 200
+else
+  [ "$(tr '\0' ' ' </proc/$preview_pid/cmdline)" = "$saver_program $values " ] ||
+    fail "x11: Preview ran $(tr '\0' ' ' </proc/$preview_pid/cmdline)"
+  saver_window=$(timeout 30 xdotool search --sync --name '^Corvantis$' | head -n 1)
+  [ -n "$saver_window" ] || fail "x11: the saver opened no window"
+  screenshot "$shots/saver.png"
+  xdotool key --window "$saver_window" Escape 2>/dev/null
+fi
+wait_gone "$preview_pid" 20 || fail "$backend: input did not end the saver of Preview"
+ok "$backend: Preview showed the saver with the window's values ($values) and input ended it"
+
 # A value typed with the keyboard, saved.
 keys alt+r ctrl+a text:12 alt+s
 ended_with 0 $window_pid 30 || { cat "$log" >&2; fail "$backend: Save did not close the window (status $status)"; }
@@ -121,4 +149,11 @@ keys alt+s
 ended_with 0 $window_pid 30 || fail "$backend: saving again once the folder is writable did not close the window"
 grep -qx 'speed=31' "$file" || fail "$backend: the value typed before the fault was lost"
 ok "$backend: an unwritable folder gave a message ($(grep -o 'Not saved.*' "$log" | head -n 1)) and lost nothing"
+
+# Defaults puts the default values back; saved, they replace speed=31 and nothing else changes.
+open_window defaults
+keys alt+f alt+s
+ended_with 0 $window_pid 30 || fail "$backend: Save after Defaults did not close the window (status $status)"
+[ "$(cat "$file")" = "${expected/speed=12/speed=4}" ] || { cat "$file" >&2; fail "$backend: Defaults did not give the default values"; }
+ok "$backend: Defaults gave the default values back"
 echo "screenshots: $shots"
