@@ -129,7 +129,7 @@ bool Size(const std::string& text, int32_t& width, int32_t& height) {
 }
 
 enum class Option { Help, Root, Fps, WindowId, Delay, Speed, XOffset, YOffset, Margin, Png, Frames, Size, Every,
-                    Mode, Output, EveryOutput, Screen, LockCommand, LockAfter };
+                    Mode, Output, EveryOutput, Screen, LockCommand, LockAfter, Fullscreen };
 
 // The option an argument names, with the value written after "=" in it, if any.
 struct Named {
@@ -158,7 +158,7 @@ std::optional<Option> OptionOf(const std::string& argument) {
                  {"size", Option::Size},       {"every", Option::Every},    {"mode", Option::Mode},
                  {"output", Option::Output},   {"every-output", Option::EveryOutput},
                  {"screen", Option::Screen},   {"lock-command", Option::LockCommand},
-                 {"lock-after", Option::LockAfter}};
+                 {"lock-after", Option::LockAfter}, {"fullscreen", Option::Fullscreen}};
     for (const auto& entry : names) {
         if (argument == std::string("-") + entry.name || argument == std::string("--") + entry.name) {
             return entry.option;
@@ -178,7 +178,7 @@ std::optional<ProgramOptions> Reference(const std::vector<std::string>& argument
         if (!named) return std::nullopt;
         const std::optional<Option> option = named->option;
         const bool isSwitch = *option == Option::Help || *option == Option::Root || *option == Option::Fps ||
-                              *option == Option::EveryOutput;
+                              *option == Option::EveryOutput || *option == Option::Fullscreen;
         if (isSwitch && named->attached) return std::nullopt;
         if (*option == Option::Help) {
             options.help = true;
@@ -188,6 +188,11 @@ std::optional<ProgramOptions> Reference(const std::vector<std::string>& argument
             (*option == Option::Root ? options.root : options.showFps) = true;
             display = true;
             x11 = x11 || *option == Option::Root;
+            continue;
+        }
+        if (*option == Option::Fullscreen) {
+            options.fullscreen = true;
+            display = x11 = true;
             continue;
         }
         if (*option == Option::EveryOutput) {
@@ -279,6 +284,7 @@ std::optional<ProgramOptions> Reference(const std::vector<std::string>& argument
     if (options.headless ? display || !frames || !size : frames || size || every) return std::nullopt;
     if (!options.headless && (options.mode == WaylandMode::window ? layers : x11)) return std::nullopt;
     if (!options.headless && options.mode != WaylandMode::saver && saver) return std::nullopt;
+    if (options.fullscreen && (options.root || options.hasWindowId)) return std::nullopt;
     if (options.hasLockAfter && options.lockCommand.empty()) return std::nullopt;
     return options;
 }
@@ -296,7 +302,8 @@ bool SameOptions(const ProgramOptions& a, const ProgramOptions& b) {
            a.width == b.width && a.height == b.height && a.every == b.every && a.mode == b.mode &&
            a.output == b.output && a.everyOutput == b.everyOutput && a.screenWidth == b.screenWidth &&
            a.screenHeight == b.screenHeight && a.lockCommand == b.lockCommand &&
-           a.lockAfterSeconds == b.lockAfterSeconds && a.hasLockAfter == b.hasLockAfter;
+           a.lockAfterSeconds == b.lockAfterSeconds && a.hasLockAfter == b.hasLockAfter &&
+           a.fullscreen == b.fullscreen;
 }
 
 // The ranges an accepted option set promises, checked directly.
@@ -313,7 +320,8 @@ void CheckRanges(const ProgramOptions& options) {
           "size drawable");
     if (options.headless && !options.help) {
         Check(!options.pngDirectory.empty() && options.frames >= 1 && !noSize, "headless has a folder, frames, a size");
-        Check(!options.root && !options.showFps && !options.hasWindowId && options.mode == WaylandMode::window &&
+        Check(!options.root && !options.showFps && !options.hasWindowId && !options.fullscreen &&
+                  options.mode == WaylandMode::window &&
                   options.output.empty() && !options.everyOutput && options.lockCommand.empty(),
               "headless needs no display");
     }

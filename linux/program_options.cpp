@@ -15,6 +15,10 @@ const OptionRow optionRows[] = {
      nullptr, false,
      "draw on the root window (or on XSCREENSAVER_WINDOW when it is set)",
      [](ProgramOptions& o, const TakenValue&) { o.root = true; }},
+    {"fullscreen", OptionValue::none, 0, 0, OptionUse::x11, "",
+     nullptr, false,
+     "on X11: the saver in a window of its own over the whole screen, ended by input",
+     [](ProgramOptions& o, const TakenValue&) { o.fullscreen = true; }},
     {"window-id", OptionValue::windowId, 0, 0, OptionUse::x11, "ID",
      nullptr, false,
      "draw on the window ID (decimal, or hexadecimal after 0x)",
@@ -262,6 +266,11 @@ bool CheckCombinations(const ProgramOptions& options, const UsesSeen& seen, std:
     }
     if (!layers && !seen.layers.empty()) {
         error = ProgramMessage("%s belongs to --mode saver and --mode background", seen.layers.c_str());
+        return false;
+    }
+    if (options.fullscreen && (options.root || options.hasWindowId)) {
+        error = ProgramMessage("-fullscreen makes a window of its own, so it does not go with %s",
+                               options.root ? "-root" : "-window-id");
         return false;
     }
     if (options.mode != WaylandMode::saver && !seen.saver.empty()) {

@@ -16,6 +16,7 @@ struct ProgramOptions {
     int32_t delayMicroseconds = 50000;  // between frames, the Windows build's 50 ms tick
     bool showFps = false;
     bool root = false;
+    bool fullscreen = false;  // on X11: a window of its own over the whole screen, ended by input
     bool hasWindowId = false;
     uint32_t windowId = 0;
     bool help = false;

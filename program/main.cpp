@@ -12,6 +12,8 @@
 #include "linux/quoted_text.h"
 #include "linux/program_options.h"
 #include "program/png_frames.h"
+#include "settings/linux/user_settings_file.h"
+#include "settings/user_settings_path.h"
 #include "wayland/wayland_loop.h"
 #include "x11/x11_loop.h"
 
@@ -33,7 +35,11 @@ std::string WaylandTried() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The settings file first, then the command line over it: an option given wins over the file.
     ProgramOptions options;
+    std::string fileMessage;
+    const std::string settingsPath = UserSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    if (settingsPath.empty() || LoadSettingsFile(settingsPath, options.settings, fileMessage)) fileMessage.clear();
     std::string error;
     if (!ParseProgramOptions(argc, argv, options, error)) {
         ShowMessage(error);
@@ -43,6 +49,7 @@ int main(int argc, char** argv) {
         std::fputs(ProgramUsage().c_str(), stdout);
         return 0;
     }
+    if (!fileMessage.empty()) ShowMessage(fileMessage);
     if (options.headless) {
         if (WritePngFrames(options, error)) return 0;
         ShowMessage(error);
@@ -64,7 +71,7 @@ int main(int argc, char** argv) {
         return RunWayland(display, options);
     }
     // A window of its own goes to the Wayland session when there is one, not through XWayland.
-    const bool ownWindow = !options.root && !options.hasWindowId && !IsSet("XSCREENSAVER_WINDOW");
+    const bool ownWindow = !options.root && !options.hasWindowId && !options.fullscreen && !IsSet("XSCREENSAVER_WINDOW");
     const bool waylandTried = ownWindow && IsSet("WAYLAND_DISPLAY");
     if (waylandTried) {
         if (wl_display* display = ConnectWaylandDisplay()) return RunWayland(display, options);

@@ -3,7 +3,7 @@
 # (clang, build tree build/fuzz) and runs it from its seeds with its dictionary:
 #   scripts/fuzz.sh TARGET [SECONDS]    for the given number of seconds (default 60)
 #   scripts/fuzz.sh TARGET --runs N     for N runs of the target
-# TARGET names fuzz/TARGET_fuzz.cpp: settings_text, command_line or program_options.
+# TARGET names fuzz/TARGET_fuzz.cpp: settings_text, settings_file, command_line or program_options.
 # Needs clang++ and its fuzzer run-time (Debian: clang, libclang-rt-14-dev or the version's own).
 # The corpus grows in $CORVANTIS_FUZZ_DIR (default: build/fuzz/work/TARGET); a failing input is
 # kept there as crash-* (or leak-*, timeout-*) and the script exits non-zero.

@@ -4,6 +4,7 @@
 #   corvantis-VERSION-win32.zip   corvantis.scr with a readme for Windows users, the licence and the
 #                                 notices of the run-time built into it
 #   corvantis_VERSION_ARCH.deb    the native program for Debian and Ubuntu
+#   corvantis-settings_VERSION_ARCH.deb  its settings window (GTK 4), where the build finds GTK 4
 #   corvantis-VERSION-1.ARCH.rpm  the same files for Fedora and openSUSE
 #   SHA256SUMS                    and SHA256SUMS.asc, its OpenPGP signature, when a key is named
 # VERSION is CMake's project version. The build trees build/release/windows and build/release/native
@@ -69,6 +70,9 @@ export SOURCE_DATE_EPOCH
 # the umask.
 export TZ=UTC LC_ALL=C.UTF-8
 umask 022
+# Nor the settings file of whoever runs it: the programs that draw frames for the release read their
+# settings from a folder that holds none.
+export XDG_CONFIG_HOME="$top/build/release/no-settings"
 
 jobs=${CORVANTIS_JOBS:-$(nproc)}
 if [ -n "$(git status --porcelain 2>/dev/null)" ]; then
@@ -84,12 +88,20 @@ cmake --build build/release/windows -j "$jobs" --target corvantis_setup corvanti
 (cd build/release/windows && fakeroot cpack -G ZIP >/dev/null)
 
 cmake -S . -B build/release/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/release/native -j "$jobs" --target corvantis corvantis_man corvantis_changelog
+native_targets=(corvantis corvantis_man corvantis_changelog)
+# Where GTK 4 is found, the settings window is built and becomes the package corvantis-settings.
+settings_window=no
+if cmake --build build/release/native --target help | grep -q '^corvantis-settings:'; then
+  settings_window=yes
+  native_targets+=(corvantis-settings corvantis_settings_files)
+fi
+cmake --build build/release/native -j "$jobs" --target "${native_targets[@]}"
 (cd build/release/native && cpack -G DEB >/dev/null && cpack -G RPM >/dev/null)
 
 cp build/release/windows/dist/corvantis-*-setup.exe build/release/windows/dist/corvantis-*-win32.zip \
   build/release/native/dist/corvantis_*_*.deb build/release/native/dist/corvantis-*.rpm dist/
-lintian --fail-on error dist/corvantis_*.deb
+[ $settings_window = no ] || cp build/release/native/dist/corvantis-settings_*_*.deb dist/
+lintian --fail-on error dist/*.deb
 rpmlint -r packaging/rpm/rpmlintrc dist/corvantis-*.rpm
 
 cd dist

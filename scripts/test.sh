@@ -15,6 +15,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 bash scripts/prerequisites.sh
 
+# No test reads the settings file of whoever runs them: the native program looks in a folder of the
+# build tree that holds none (a test that wants one makes its own).
+export XDG_CONFIG_HOME="$top/build/no-settings"
+
 jobs=${CORVANTIS_JOBS:-$(nproc)}
 configure() { # dir, extra cmake arguments
   local dir=$1; shift

@@ -1,5 +1,6 @@
 #include "x11/draw_target.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <cstdio>
@@ -17,20 +18,47 @@ std::string WindowText(uint32_t id) {
     return text;
 }
 
-void CreateOwnWindow(DrawTarget& target) {
+// A cursor of no pixels, for the full-screen window.
+Cursor NoCursor(Display* display, Window window) {
+    const char none[1] = {0};
+    XColor black = {};
+    const Pixmap empty = XCreateBitmapFromData(display, window, none, 1, 1);
+    const Cursor cursor = XCreatePixmapCursor(display, empty, empty, &black, &black, 0, 0);
+    XFreePixmap(display, empty);
+    return cursor;
+}
+
+// Asks the window manager for full screen (_NET_WM_STATE_FULLSCREEN before mapping); without one,
+// the window already covers the screen from its corner.
+void AskFullScreen(Display* display, Window window) {
+    Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&fullscreen), 1);
+    XDefineCursor(display, window, NoCursor(display, window));
+}
+
+void CreateOwnWindow(DrawTarget& target, bool fullscreen) {
     Display* display = target.display;
     const int screen = DefaultScreen(display);
-    target.window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, defaultWindowWidth,
-                                        defaultWindowHeight, 0, BlackPixel(display, screen),
-                                        BlackPixel(display, screen));
+    const unsigned int width = fullscreen ? static_cast<unsigned int>(DisplayWidth(display, screen)) : defaultWindowWidth;
+    const unsigned int height = fullscreen ? static_cast<unsigned int>(DisplayHeight(display, screen)) : defaultWindowHeight;
+    target.window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, width, height, 0,
+                                        BlackPixel(display, screen), BlackPixel(display, screen));
     XStoreName(display, target.window, "Corvantis");
     XClassHint hint = {const_cast<char*>("corvantis"), const_cast<char*>("Corvantis")};
     XSetClassHint(display, target.window, &hint);
     target.deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display, target.window, &target.deleteWindow, 1);
-    XSelectInput(display, target.window, KeyPressMask | StructureNotifyMask | ExposureMask);
+    long input = KeyPressMask | StructureNotifyMask | ExposureMask;
+    if (fullscreen) {
+        AskFullScreen(display, target.window);
+        input |= ButtonPressMask | PointerMotionMask;
+    }
+    XSelectInput(display, target.window, input);
     XMapWindow(display, target.window);
     target.ownWindow = true;
+    target.fullscreen = fullscreen;
 }
 
 }  // namespace
@@ -61,7 +89,7 @@ bool OpenDrawTarget(const ProgramOptions& options, const char* environmentWindow
     }
 
     if (id == 0) {
-        CreateOwnWindow(target);
+        CreateOwnWindow(target, options.fullscreen);
     } else {
         target.window = id;
     }

@@ -20,13 +20,15 @@
 namespace {
 
 // The loop's state between frames.
-struct HackState {
+struct X11State {
     AnimationState animation;
     RasterFrame raster;
     FrameImage image;
     std::vector<PixelBox> boxes;  // of the tiles that the frame changed
     bool putWhole = true;   // the next frame goes out whole: new image, or the window was exposed
     bool closed = false;    // the window went away or the user closed it
+    bool anchored = false;  // full screen: where the pointer was first seen, for the close rule
+    CursorPoint anchor = {0, 0};
     FpsMeter fps;
     XFontStruct* font = nullptr;
     GC textGc = nullptr;
@@ -34,7 +36,7 @@ struct HackState {
 
 // A new image of the target's size; a window larger than the program draws stays black, and one
 // smaller than its screen shows the screen's frames in miniature.
-void FitImage(const DrawTarget& target, HackState& state) {
+void FitImage(const DrawTarget& target, X11State& state) {
     DestroyFrameImage(target, state.image);
     state.putWhole = true;
     if (!IsDrawableSize(target.width, target.height) ||
@@ -49,7 +51,7 @@ void FitImage(const DrawTarget& target, HackState& state) {
     AttachRasterSurface(state.raster, state.image.surface, screenWidth, screenHeight);
 }
 
-void HandleEvent(DrawTarget& target, HackState& state, XEvent& event) {
+void HandleEvent(DrawTarget& target, X11State& state, XEvent& event) {
     if (TakeCompletion(state.image, event)) return;
     switch (event.type) {
     case ConfigureNotify:
@@ -71,8 +73,24 @@ void HandleEvent(DrawTarget& target, HackState& state, XEvent& event) {
             state.closed = true;
         break;
     case KeyPress:
-        if (target.ownWindow) {
+        if (target.fullscreen) {
+            state.closed = true;
+        } else if (target.ownWindow) {
             if (IsQuitKey(static_cast<uint32_t>(XLookupKeysym(&event.xkey, 0)))) state.closed = true;
+        }
+        break;
+    case ButtonPress:
+        if (target.fullscreen) state.closed = true;
+        break;
+    case MotionNotify:
+        if (target.fullscreen) {
+            const CursorPoint now = {event.xmotion.x_root, event.xmotion.y_root};
+            if (!state.anchored) {
+                state.anchored = true;
+                state.anchor = now;
+            } else if (PointerTravelEndsSaver(state.anchor, now)) {
+                state.closed = true;
+            }
         }
         break;
     default:
@@ -80,7 +98,7 @@ void HandleEvent(DrawTarget& target, HackState& state, XEvent& event) {
     }
 }
 
-void DrawFpsText(const DrawTarget& target, HackState& state) {
+void DrawFpsText(const DrawTarget& target, X11State& state) {
     if (state.font == nullptr || state.fps.text[0] == '\0') return;
     int length = 0;
     while (state.fps.text[length] != '\0') ++length;
@@ -88,7 +106,7 @@ void DrawFpsText(const DrawTarget& target, HackState& state) {
                      state.fps.text, length);
 }
 
-void DrawFrame(const DrawTarget& target, HackState& state, const ProgramOptions& options) {
+void DrawFrame(const DrawTarget& target, X11State& state, const ProgramOptions& options) {
     const double start = SteadySeconds();
     DrawNextRasterFrame(state.raster, state.animation, options.settings);
     PixelBox around;
@@ -107,7 +125,7 @@ void DrawFrame(const DrawTarget& target, HackState& state, const ProgramOptions&
     }
 }
 
-void StartFpsText(const DrawTarget& target, HackState& state) {
+void StartFpsText(const DrawTarget& target, X11State& state) {
     state.font = XLoadQueryFont(target.display, "fixed");
     if (state.font == nullptr) return;
     XGCValues values;
@@ -117,7 +135,7 @@ void StartFpsText(const DrawTarget& target, HackState& state) {
     state.textGc = XCreateGC(target.display, target.window, GCForeground | GCBackground | GCFont, &values);
 }
 
-void StopFpsText(const DrawTarget& target, HackState& state) {
+void StopFpsText(const DrawTarget& target, X11State& state) {
     if (state.font == nullptr) return;
     XFreeGC(target.display, state.textGc);
     XFreeFont(target.display, state.font);
@@ -158,7 +176,7 @@ bool IsLostWindowError(unsigned char code) {
 // ends it too. Then, when a frame is due and the server has read the last one, the next is drawn
 // and sent; otherwise the program waits for the frame's time or the server's next word.
 int RunFrames(const ProgramOptions& options, DrawTarget& target) {
-    HackState state;
+    X11State state;
     state.animation = StartAnimation(options.settings);
     if (options.showFps) StartFpsText(target, state);
     FitImage(target, state);

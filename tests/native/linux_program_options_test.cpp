@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -260,18 +259,29 @@ TEST(ProgramOptions, TheDefaultColumnIsWhatTheProgramHoldsAndWhatXScreenSaverSho
     std::stringstream text;
     text << file.rdbuf();
     const std::string description = text.str();
-    const std::regex number(R"re(<number[^>]*arg="-([a-z-]+) %"[^>]*default="([^"]*)")re");
+    // Each <number ...> element: its option (arg="-NAME %") and its default="VALUE".
+    const auto attribute = [](const std::string& element, const std::string& name) {
+        const std::size_t start = element.find(" " + name + "=\"");
+        if (start == std::string::npos) return std::string();
+        const std::size_t from = start + name.size() + 3;
+        return element.substr(from, element.find('"', from) - from);
+    };
     int checked = 0;
-    for (auto match = std::sregex_iterator(description.begin(), description.end(), number);
-         match != std::sregex_iterator(); ++match, ++checked) {
-        const std::string name = (*match)[1];
+    for (std::size_t at = description.find("<number"); at != std::string::npos;
+         at = description.find("<number", at + 1)) {
+        const std::string element = description.substr(at, description.find('>', at) - at);
+        const std::string arg = attribute(element, "arg");
+        const std::string byDefault = attribute(element, "default");
+        if (arg.size() < 3 || arg.front() != '-' || arg.substr(arg.size() - 2) != " %" || byDefault.empty()) continue;
+        const std::string name = arg.substr(1, arg.size() - 3);
+        ++checked;
         const OptionRow* found = nullptr;
         for (int i = 0; i < optionRowCount; ++i) {
             if (name == optionRows[i].name) found = &optionRows[i];
         }
         ASSERT_NE(found, nullptr) << name;
         ASSERT_NE(found->byDefault, nullptr) << name;
-        EXPECT_EQ((*match)[2], found->byDefault) << name;
+        EXPECT_EQ(byDefault, found->byDefault) << name;
     }
     EXPECT_GT(checked, 0) << "no <number> with a default in corvantis.xml";
 }

@@ -7,6 +7,8 @@ and keyboard on the compositor's seat. Events, in order:
   key KEYSYM      a key pressed and released (an X keysym, decimal or 0x hexadecimal)
   type TEXT       each character of TEXT (Latin-1) as a key pressed and released
   scroll X Y DIR  one step of the wheel at X,Y, DIR up or down (buttons 4 and 5, mask 8 and 16)
+  down KEYSYM     a key pressed and held (a modifier for the keys that follow)
+  up KEYSYM       a held key released
 Exits 0 once the server has read every event (it closes the connection after them)."""
 import socket
 import struct
@@ -59,6 +61,8 @@ def events(words):
         elif name == "key":
             keysym = int(words.pop(0), 0)
             data += key(True, keysym) + key(False, keysym)
+        elif name in ("down", "up"):
+            data += key(name == "down", int(words.pop(0), 0))
         elif name == "type":
             # Latin-1 characters are their own X keysyms.
             for keysym in words.pop(0).encode("latin-1"):

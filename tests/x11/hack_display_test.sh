@@ -51,6 +51,42 @@ own_window
 ended_with 0 "$pid" 20 || fail "the window manager's close did not end it with status 0"
 ok "-fps shows its figures; Escape and the window manager's close end it"
 
+# -fullscreen: a window of its own over the whole screen, ended as the saver is: by a key, a button
+# or a move of the pointer of more than 4 pixels, not by a smaller one.
+# The window of the run before is gone first: a search that meets a window being destroyed finds
+# nothing.
+no_window() { ! xdotool search --name '^Corvantis$' >/dev/null 2>&1; }
+found_window() { window=$(xdotool search --name '^Corvantis$' 2>/dev/null | head -n 1); [ -n "$window" ]; }
+poll() { # poll SECONDS COMMAND...: true once COMMAND succeeds, tried every 0.1 s
+  local seconds=$1; shift
+  for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+fullscreen() {
+  poll 20 no_window || fail "-fullscreen: the window of the run before stays"
+  xdotool mousemove 300 300
+  "$hack" -fullscreen -delay 20000 "${settings[@]}" &
+  pid=$!
+  started $pid
+  poll 30 found_window || fail "-fullscreen: no window appeared"
+  "$probe" frames "$window" 2 60 "${settings[@]}" || fail "-fullscreen: no frames of the animation"
+}
+fullscreen
+size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+[ "$size" = 1024x768 ] || fail "-fullscreen: the window is $size, not the screen's 1024x768"
+xdotool mousemove 301 300 mousemove 303 301
+"$probe" frames "$window" 2 60 "${settings[@]}" || fail "-fullscreen: no frames after a small move"
+kill -0 "$pid" 2>/dev/null || fail "-fullscreen: a move of 4 pixels ended it"
+xdotool mousemove 306 300
+ended_with 0 "$pid" 20 || fail "-fullscreen: a move of 6 pixels did not end it with status 0"
+for input in "key --window WINDOW a" "click 1"; do
+  fullscreen
+  # shellcheck disable=SC2086
+  xdotool ${input/WINDOW/$window} 2>/dev/null
+  ended_with 0 "$pid" 20 || fail "-fullscreen: $input did not end it with status 0"
+done
+ok "-fullscreen covers the screen with the frames; a key, a button or a move of more than 4 pixels ends it"
+
 # Another program's window.
 "$probe" host corvantis-host 400 300 &
 host=$!

@@ -1,0 +1,214 @@
+#include "settings/linux/user_settings_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "settings/settings_file_text.h"
+#include "settings/user_settings_path.h"
+
+namespace {
+
+// A settings file larger than this is not one the program wrote; it is refused rather than read
+// into memory.
+constexpr off_t largestFile = 1 << 20;
+
+std::string Failure(const std::string& what, const std::string& path, int error) {
+    return "corvantis: " + what + " " + path + ": " + std::strerror(error);
+}
+
+enum class ReadResult { read, missing, failed };
+
+// The whole file into `text`.
+ReadResult ReadWholeFile(const std::string& path, std::string& text, std::string& message) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return ReadResult::missing;
+        }
+        message = Failure("cannot read the settings file", path, errno);
+        return ReadResult::failed;
+    }
+    struct stat status;
+    std::string fault;
+    if (fstat(fd, &status) != 0) {
+        fault = std::strerror(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        fault = "not a regular file";
+    } else if (status.st_size > largestFile) {
+        fault = "larger than 1 MiB";
+    }
+    if (!fault.empty()) {
+        close(fd);
+        message = "corvantis: cannot read the settings file " + path + ": " + fault;
+        return ReadResult::failed;
+    }
+    text.clear();
+    char buffer[8192];
+    for (;;) {
+        const ssize_t count = read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0 || text.size() + static_cast<std::size_t>(count) > largestFile) {
+            const int error = count < 0 ? errno : EFBIG;
+            close(fd);
+            message = Failure("cannot read the settings file", path, error);
+            return ReadResult::failed;
+        }
+        if (count == 0) {
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(fd);
+    return ReadResult::read;
+}
+
+// Makes the folder and every missing folder above it, each with mode 0700.
+bool MakeFolders(const std::string& folder, std::string& message) {
+    std::string::size_type at = 0;
+    while (at != std::string::npos) {
+        at = folder.find('/', at + 1);
+        const std::string part = folder.substr(0, at);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            message = Failure("cannot make the folder", part, errno);
+            return false;
+        }
+    }
+    struct stat status;
+    if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        message = "corvantis: cannot make the folder " + folder + ": a file of that name is in the way";
+        return false;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t count = write(fd, text.data() + done, text.size() - done);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+// The file a symbolic link leads to, so that saving keeps the link (a dotfiles folder, say) and
+// writes where it points.
+std::string FollowLink(const std::string& path) {
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+        return path;
+    }
+    char* target = realpath(path.c_str(), nullptr);
+    if (target == nullptr) {
+        return path;
+    }
+    std::string resolved = target;
+    std::free(target);
+    return resolved;
+}
+
+bool ReplaceFile(const std::string& path, const std::string& text, std::string& message) {
+    const std::string folder = ParentFolder(path);
+    if (!MakeFolders(folder, message)) {
+        return false;
+    }
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        message = Failure("cannot write in the folder", folder, errno);
+        return false;
+    }
+    // The new file keeps the old one's permissions; a new one is the user's alone (mkostemp's 0600).
+    struct stat old;
+    if (stat(path.c_str(), &old) == 0) {
+        fchmod(fd, old.st_mode & 07777);
+    }
+    const bool written = WriteAll(fd, text) && fsync(fd) == 0;
+    const int writeError = errno;
+    if (close(fd) != 0 || !written) {
+        const int error = written ? errno : writeError;
+        unlink(temporary.c_str());
+        message = Failure("cannot write the settings file", temporary, error);
+        return false;
+    }
+    if (rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        unlink(temporary.c_str());
+        message = Failure("cannot replace the settings file", path, error);
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        fsync(folderFd);
+        close(folderFd);
+    }
+    return true;
+}
+
+std::string NoFolderMessage() {
+    return "corvantis: no folder for the settings file: neither XDG_CONFIG_HOME nor HOME is an "
+           "absolute path";
+}
+
+}  // namespace
+
+bool LoadSettingsFile(const std::string& path, SaverSettings& settings, std::string& message) {
+    std::string text;
+    switch (ReadWholeFile(path, text, message)) {
+    case ReadResult::read:
+        settings = SettingsFromFileText(text);
+        return true;
+    case ReadResult::missing:
+        settings = SettingsFromFileText("");
+        return true;
+    case ReadResult::failed:
+        break;
+    }
+    settings = SettingsFromFileText("");
+    return false;
+}
+
+bool SaveSettingsFile(const std::string& path, const SaverSettings& settings, std::string& message) {
+    const std::string target = FollowLink(path);
+    std::string text;
+    // A file that cannot be read is not replaced: its other sections would be lost.
+    if (ReadWholeFile(target, text, message) == ReadResult::failed) {
+        return false;
+    }
+    return ReplaceFile(target, SettingsIntoFileText(text, settings), message);
+}
+
+bool LoadUserSettings(const char* xdgConfigHome, const char* home, SaverSettings& settings,
+                      std::string& message) {
+    const std::string path = UserSettingsPath(xdgConfigHome, home);
+    if (path.empty()) {
+        settings = SettingsFromFileText("");
+        message = NoFolderMessage();
+        return false;
+    }
+    return LoadSettingsFile(path, settings, message);
+}
+
+bool SaveUserSettings(const char* xdgConfigHome, const char* home, const SaverSettings& settings,
+                      std::string& message) {
+    const std::string path = UserSettingsPath(xdgConfigHome, home);
+    if (path.empty()) {
+        message = NoFolderMessage();
+        return false;
+    }
+    return SaveSettingsFile(path, settings, message);
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "settings/saver_settings.h"
+
+// The Linux program's settings file, found by UserSettingsPath from the values of XDG_CONFIG_HOME
+// and HOME (null when unset). The caller passes them in, so that a test points both at a folder of
+// its own and never reaches the user's file.
+
+// Fills `settings` from the file: the defaults for every key the file lacks, and for all four when
+// there is no file. Returns false, with one line in `message`, when the file is there but cannot
+// be read (or no folder for it is known); `settings` then holds the defaults. A missing file is no
+// fault: true, and `message` stays empty.
+bool LoadUserSettings(const char* xdgConfigHome, const char* home, SaverSettings& settings,
+                      std::string& message);
+
+// Writes the four settings into the file, keeping every other line of it: the new text goes to a
+// temporary file in the same folder, reaches the disk (fsync) and then takes the file's place in
+// one rename, so that the file is always either the old one or the new one. Missing folders are
+// made with mode 0700. Returns false, with one line in `message`, when the file cannot be read or
+// written; the old file is then left as it was.
+bool SaveUserSettings(const char* xdgConfigHome, const char* home, const SaverSettings& settings,
+                      std::string& message);
+
+// The same two on a path of the caller's choosing.
+bool LoadSettingsFile(const std::string& path, SaverSettings& settings, std::string& message);
+bool SaveSettingsFile(const std::string& path, const SaverSettings& settings, std::string& message);

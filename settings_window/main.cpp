@@ -1,0 +1,189 @@
+// corvantis-settings: a window for the four settings of the Linux program's settings file, with a
+// live preview of the frames they give, and a button that shows the saver itself with them.
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "settings/linux/user_settings_file.h"
+#include "settings_window/preview_area.h"
+#include "settings_window/saver_command.h"
+#include "settings_window/settings_form.h"
+
+namespace {
+
+constexpr SaverSettings defaultSettings = {4, 50, 150, 250.0f};
+
+// The window's parts that the buttons reach.
+struct SettingsWindow {
+    GtkWidget* window = nullptr;
+    GtkWidget* form = nullptr;
+    GtkWidget* preview = nullptr;
+    GtkWidget* message = nullptr;
+};
+
+void ShowMessage(SettingsWindow& w, const std::string& text) {
+    gtk_label_set_text(GTK_LABEL(w.message), text.c_str());
+    if (!text.empty()) {
+        g_printerr("corvantis-settings: %s\n", text.c_str());
+    }
+    gtk_widget_set_visible(w.message, !text.empty());
+}
+
+void FormChanged(gpointer data) {
+    SettingsWindow& w = *static_cast<SettingsWindow*>(data);
+    SetPreviewSettings(w.preview, FormSettings(w.form));
+}
+
+// The environment decides where the file is (XDG_CONFIG_HOME, HOME), so that a test can point it
+// at a folder of its own.
+void Save(GtkButton*, gpointer data) {
+    SettingsWindow& w = *static_cast<SettingsWindow*>(data);
+    std::string message;
+    if (SaveUserSettings(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), FormSettings(w.form), message)) {
+        gtk_window_destroy(GTK_WINDOW(w.window));
+        return;
+    }
+    // The values stay in the window, to be saved again once the fault is mended.
+    ShowMessage(w, "Not saved. " + message);
+}
+
+void Cancel(GtkButton*, gpointer data) {
+    gtk_window_destroy(GTK_WINDOW(static_cast<SettingsWindow*>(data)->window));
+}
+
+void Defaults(GtkButton*, gpointer data) {
+    SetFormSettings(static_cast<SettingsWindow*>(data)->form, defaultSettings);
+}
+
+// The saver program: the one beside this program (a build tree, or an installation that keeps
+// both in one folder), else the one on PATH.
+std::string SaverProgram() {
+    if (char* self = g_file_read_link("/proc/self/exe", nullptr)) {
+        char* folder = g_path_get_dirname(self);
+        char* beside = g_build_filename(folder, "corvantis", nullptr);
+        std::string found = g_file_test(beside, G_FILE_TEST_IS_EXECUTABLE) ? beside : "";
+        g_free(beside);
+        g_free(folder);
+        g_free(self);
+        if (!found.empty()) {
+            return found;
+        }
+    }
+    char* onPath = g_find_program_in_path("corvantis");
+    std::string found = onPath != nullptr ? onPath : "";
+    g_free(onPath);
+    return found;
+}
+
+void Preview(GtkButton*, gpointer data) {
+    SettingsWindow& w = *static_cast<SettingsWindow*>(data);
+    const std::string program = SaverProgram();
+    if (program.empty()) {
+        ShowMessage(w, "The saver program corvantis is not installed.");
+        return;
+    }
+    GdkDisplay* display = gtk_widget_get_display(w.window);
+    const bool wayland = g_str_has_prefix(G_OBJECT_TYPE_NAME(display), "GdkWayland");
+    const std::vector<std::string> command = SaverCommand(program, FormSettings(w.form), wayland);
+    std::vector<const char*> argv;
+    for (const std::string& word : command) {
+        argv.push_back(word.c_str());
+    }
+    argv.push_back(nullptr);
+    GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
+    if (!wayland) {
+        // The saver's window goes to this window's X display, not to a Wayland session beside it.
+        g_subprocess_launcher_unsetenv(launcher, "WAYLAND_DISPLAY");
+    }
+    GError* error = nullptr;
+    GSubprocess* saver = g_subprocess_launcher_spawnv(launcher, argv.data(), &error);
+    g_object_unref(launcher);
+    if (saver == nullptr) {
+        ShowMessage(w, std::string("The saver did not start: ") + error->message);
+        g_error_free(error);
+        return;
+    }
+    ShowMessage(w, "");
+    // Reaped when it ends, so that no zombie stays behind.
+    g_subprocess_wait_async(saver, nullptr,
+                            [](GObject* source, GAsyncResult* result, gpointer) {
+                                g_subprocess_wait_finish(G_SUBPROCESS(source), result, nullptr);
+                                g_object_unref(source);
+                            },
+                            nullptr);
+}
+
+GtkWidget* Button(const char* label, GCallback clicked, SettingsWindow* w) {
+    GtkWidget* button = gtk_button_new_with_mnemonic(label);
+    g_signal_connect(button, "clicked", clicked, w);
+    return button;
+}
+
+void Activate(GtkApplication* application, gpointer) {
+    SettingsWindow* w = new SettingsWindow;
+    w->window = gtk_application_window_new(application);
+    g_object_set_data_full(G_OBJECT(w->window), "corvantis-settings-window", w,
+                           [](gpointer p) { delete static_cast<SettingsWindow*>(p); });
+    gtk_window_set_title(GTK_WINDOW(w->window), "Corvantis Settings");
+    gtk_window_set_icon_name(GTK_WINDOW(w->window), "corvantis-settings");
+
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
+    gtk_widget_set_margin_start(box, 12);
+    gtk_widget_set_margin_end(box, 12);
+    gtk_widget_set_margin_top(box, 12);
+    gtk_widget_set_margin_bottom(box, 12);
+
+    w->preview = NewPreviewArea();
+    gtk_widget_set_size_request(w->preview, 320, 180);
+    gtk_widget_set_vexpand(w->preview, TRUE);
+    gtk_box_append(GTK_BOX(box), w->preview);
+
+    w->form = NewSettingsForm(FormChanged, w);
+    gtk_box_append(GTK_BOX(box), w->form);
+
+    w->message = gtk_label_new("");
+    gtk_label_set_wrap(GTK_LABEL(w->message), TRUE);
+    gtk_label_set_xalign(GTK_LABEL(w->message), 0.0f);
+    gtk_label_set_selectable(GTK_LABEL(w->message), TRUE);
+    gtk_widget_add_css_class(w->message, "error");
+    gtk_widget_set_visible(w->message, FALSE);
+    gtk_box_append(GTK_BOX(box), w->message);
+
+    GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    gtk_box_append(GTK_BOX(buttons), Button("De_faults", G_CALLBACK(Defaults), w));
+    gtk_box_append(GTK_BOX(buttons), Button("_Preview", G_CALLBACK(Preview), w));
+    GtkWidget* gap = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+    gtk_widget_set_hexpand(gap, TRUE);
+    gtk_box_append(GTK_BOX(buttons), gap);
+    gtk_box_append(GTK_BOX(buttons), Button("_Cancel", G_CALLBACK(Cancel), w));
+    GtkWidget* save = Button("_Save", G_CALLBACK(Save), w);
+    gtk_widget_add_css_class(save, "suggested-action");
+    gtk_box_append(GTK_BOX(buttons), save);
+    gtk_box_append(GTK_BOX(box), buttons);
+    gtk_window_set_child(GTK_WINDOW(w->window), box);
+    gtk_window_set_default_widget(GTK_WINDOW(w->window), save);
+
+    SaverSettings settings;
+    std::string message;
+    const bool loaded = LoadUserSettings(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), settings, message);
+    SetFormSettings(w->form, settings);
+    if (!loaded) {
+        ShowMessage(*w, message + " (the defaults are shown)");
+    }
+    gtk_window_present(GTK_WINDOW(w->window));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // No application id: several windows may be open at once, the window opens where there is no
+    // session bus, and its Wayland app id and X11 class are always the program's name, which the
+    // menu entry corvantis-settings.desktop goes by.
+    GtkApplication* application = gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE);
+    g_signal_connect(application, "activate", G_CALLBACK(Activate), nullptr);
+    const int status = g_application_run(G_APPLICATION(application), argc, argv);
+    g_object_unref(application);
+    return status;
+}

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "settings/linux/user_settings_file.h"
+#include "settings/settings_file_text.h"
+
+namespace {
+
+// A folder of the test's own, standing for XDG_CONFIG_HOME; removed at the end.
+class UserSettingsFile : public testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/corvantis-settings-test.XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        root = name;
+        chmod(root.c_str(), 0755);
+        config = root + "/config";
+        file = config + "/corvantis/corvantis.ini";
+    }
+    void TearDown() override {
+        chmod((config + "/corvantis").c_str(), 0755);
+        const std::string command = "rm -rf '" + root + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+    std::string root;
+    std::string config;
+    std::string file;
+};
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST_F(UserSettingsFile, MissingFileGivesDefaultsWithoutMessage) {
+    SaverSettings settings = {1, 2, 3, 4.0f};
+    std::string message;
+    EXPECT_TRUE(LoadUserSettings(config.c_str(), "/nonexistent", settings, message));
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(settings.speed, 4);
+    EXPECT_EQ(settings.margin, 250.0f);
+}
+
+TEST_F(UserSettingsFile, SaveMakesFoldersAndKeepsOtherLines) {
+    const SaverSettings settings = {-7, 10, 20, 1.5f};
+    std::string message;
+    ASSERT_TRUE(SaveUserSettings(config.c_str(), nullptr, settings, message)) << message;
+    struct stat status;
+    ASSERT_EQ(stat((config + "/corvantis").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+
+    WriteText(file, "# mine\n[Setting]\nspeed=1\nextra=keep\n[Other]\nlen=3\n");
+    chmod(file.c_str(), 0640);
+    ASSERT_TRUE(SaveUserSettings(config.c_str(), nullptr, settings, message)) << message;
+    EXPECT_EQ(ReadText(file),
+              "# mine\n[Setting]\nspeed=-7\nextra=keep\nX-offset=10\nY-offset=20\nlen=1.5\n[Other]\nlen=3\n");
+    ASSERT_EQ(stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u) << "the file keeps its permissions";
+
+    SaverSettings loaded = {};
+    ASSERT_TRUE(LoadUserSettings(config.c_str(), nullptr, loaded, message)) << message;
+    EXPECT_EQ(loaded.speed, -7);
+    EXPECT_EQ(loaded.xOffset, 10);
+    EXPECT_EQ(loaded.yOffset, 20);
+    EXPECT_EQ(loaded.margin, 1.5f);
+
+    // HOME is the fallback for an XDG_CONFIG_HOME that is not absolute.
+    ASSERT_TRUE(LoadUserSettings("config", root.c_str(), loaded, message)) << message;
+    EXPECT_EQ(loaded.speed, 4) << "no file under HOME/.config yet";
+    ASSERT_TRUE(SaveUserSettings("", root.c_str(), settings, message)) << message;
+    EXPECT_EQ(SettingsFromFileText(ReadText(root + "/.config/corvantis/corvantis.ini")).speed, -7);
+}
+
+TEST_F(UserSettingsFile, SaveThroughASymbolicLinkKeepsTheLink) {
+    ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((config + "/corvantis").c_str(), 0700), 0);
+    WriteText(root + "/real.ini", "[Other]\na=1\n");
+    ASSERT_EQ(symlink((root + "/real.ini").c_str(), file.c_str()), 0);
+    std::string message;
+    ASSERT_TRUE(SaveUserSettings(config.c_str(), nullptr, {5, 6, 7, 8.0f}, message)) << message;
+    struct stat status;
+    ASSERT_EQ(lstat(file.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_EQ(SettingsFromFileText(ReadText(root + "/real.ini")).speed, 5);
+}
+
+// What cannot be read or written: defaults and one message on loading, a message and the old file
+// untouched on saving.
+TEST_F(UserSettingsFile, FaultsGiveAMessageAndLoseNothing) {
+    std::string message;
+    SaverSettings settings = {};
+
+    // A folder where the file should be.
+    ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((config + "/corvantis").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(file.c_str(), 0700), 0);
+    EXPECT_FALSE(LoadUserSettings(config.c_str(), nullptr, settings, message));
+    EXPECT_NE(message.find(file), std::string::npos) << message;
+    EXPECT_EQ(settings.speed, 4);
+    message.clear();
+    EXPECT_FALSE(SaveUserSettings(config.c_str(), nullptr, {9, 9, 9, 9.0f}, message));
+    EXPECT_NE(message, "");
+    ASSERT_EQ(rmdir(file.c_str()), 0);
+
+    // A file larger than any settings file.
+    WriteText(file, std::string(2 << 20, 'x'));
+    message.clear();
+    EXPECT_FALSE(LoadUserSettings(config.c_str(), nullptr, settings, message));
+    EXPECT_NE(message.find("larger"), std::string::npos) << message;
+    EXPECT_FALSE(SaveUserSettings(config.c_str(), nullptr, {9, 9, 9, 9.0f}, message));
+    EXPECT_EQ(ReadText(file).size(), std::size_t{2} << 20);
+
+    // A file in the way of the folder.
+    const std::string blocked = root + "/blocked";
+    WriteText(blocked, "");
+    message.clear();
+    EXPECT_FALSE(SaveUserSettings(blocked.c_str(), nullptr, {9, 9, 9, 9.0f}, message));
+    EXPECT_NE(message, "");
+
+    // No absolute folder at all.
+    message.clear();
+    EXPECT_FALSE(LoadUserSettings(nullptr, "relative", settings, message));
+    EXPECT_NE(message, "");
+    EXPECT_EQ(settings.margin, 250.0f);
+    message.clear();
+    EXPECT_FALSE(SaveUserSettings("", nullptr, settings, message));
+    EXPECT_NE(message, "");
+}
+
+// A folder the user may not write in: the old file stays as it was and nothing is left behind.
+// Root writes everywhere, so as root the saving runs in a child with the rights of user nobody.
+TEST_F(UserSettingsFile, UnwritableFolderLeavesTheOldFile) {
+    const std::string folder = config + "/corvantis";
+    ASSERT_EQ(mkdir(config.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string old = "[Setting]\nspeed=11\n[Other]\nx=y\n";
+    WriteText(file, old);
+    chmod(file.c_str(), 0644);
+    chmod(folder.c_str(), 0555);
+
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeFds[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(3);
+        }
+        std::string message;
+        const bool saved = SaveUserSettings(config.c_str(), nullptr, {1, 2, 3, 4.0f}, message);
+        if (write(pipeFds[1], message.data(), message.size()) < 0) {
+            _exit(4);
+        }
+        _exit(saved ? 1 : 0);
+    }
+    close(pipeFds[1]);
+    std::string message;
+    char buffer[512];
+    ssize_t count;
+    while ((count = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+        message.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saving should fail; message: " << message;
+    EXPECT_NE(message.find(folder), std::string::npos) << message;
+    EXPECT_EQ(ReadText(file), old);
+    EXPECT_EQ(std::system(("test $(ls -A '" + folder + "' | wc -l) = 1").c_str()), 0)
+        << "no temporary file left";
+}
+
+}  // namespace

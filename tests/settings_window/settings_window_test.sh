@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# settings_window_test.sh x11|wayland CORVANTIS_SETTINGS CORVANTIS SHOTS_DIR: the settings window
+# on a private Xvfb (GDK_BACKEND=x11) or on a headless sway at scale 2 (GDK_BACKEND=wayland), run
+# as the session's user (nobody under root, so that a folder without write permission means it)
+# with XDG_CONFIG_HOME in a folder of the test's own. The preview shows the ribbon and moves; a
+# value typed with the keyboard and saved reaches the file with every other line kept; Cancel
+# leaves the file as it was; a folder it may not write in gives a message in the window and
+# keeps both the file and the window's values; Defaults gives the default values back; Preview runs
+# the saver with the window's values, and input ends it. Screenshots stay in SHOTS_DIR.
+set -u
+backend=$1 settings_program=$2 saver_program=$3 shots=$4
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../wayland/wl_session.sh"  # started, fail, ok, wait_for, ended_with, as_user, stage, vnc
+
+mkdir -p "$shots"
+rm -f "$shots"/*.png
+settings_program=$(stage "$settings_program")
+saver_program=$(stage "$saver_program")
+check=$(stage "$here/ribbon_pixels.py")
+cfg="$wl_dir/home/cfg"
+file="$cfg/corvantis/corvantis.ini"
+
+if [ "$backend" = x11 ]; then
+  start_display -screen 0 1280x720x24
+  new_runtime_dir
+  set_user_environment DISPLAY="$DISPLAY" GDK_BACKEND=x11 GSK_RENDERER=cairo XDG_CONFIG_HOME="$cfg"
+  screenshot() { import -window root "$1"; }
+  # keys KEY...: xdotool's names; "text:ABC" types ABC.
+  keys() {
+    local k
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    for k in "$@"; do
+      case $k in text:*) xdotool type "${k#text:}" ;; *) xdotool key "$k" ;; esac
+    done
+  }
+  find_window() { window=$(timeout 30 xdotool search --sync --name '^Corvantis Settings$' | head -n 1); [ -n "$window" ]; }
+else
+  start_sway "output HEADLESS-1 scale 2"
+  start_vnc HEADLESS-1
+  set_user_environment WAYLAND_DISPLAY="$(find_wayland_socket)" SWAYSOCK="$(find_ipc_socket)" \
+    GDK_BACKEND=wayland GSK_RENDERER=cairo XDG_CONFIG_HOME="$cfg"
+  screenshot() { "${as_user[@]}" grim -o HEADLESS-1 "$wl_dir/home/shot.png" && cp "$wl_dir/home/shot.png" "$1"; }
+  keys() {
+    local k events=()
+    for k in "$@"; do
+      case $k in
+        text:*) local t=${k#text:} i; for ((i = 0; i < ${#t}; i++)); do events+=(key "$(printf '0x%x' "'${t:i:1}")"); done ;;
+        alt+?) events+=(down 0xffe9 key "$(printf '0x%x' "'${k#alt+}")" up 0xffe9) ;;
+        ctrl+?) events+=(down 0xffe3 key "$(printf '0x%x' "'${k#ctrl+}")" up 0xffe3) ;;
+      esac
+    done
+    vnc "${events[@]}"
+  }
+  find_window() { wait_for 30 window_rect corvantis-settings >/dev/null || { "${as_user[@]}" swaymsg -t get_tree | grep -E "app_id|name" >&2; false; }; }
+fi
+
+# open_window NAME: the window, its output in $wl_dir/NAME.log; sets window_pid and log.
+open_window() {
+  log="$wl_dir/$1.log"
+  "${as_user[@]}" "$settings_program" >"$log" 2>&1 &
+  window_pid=$!
+  started $window_pid
+  find_window || { cat "$log" >&2; fail "$1: no settings window"; }
+}
+
+"${as_user[@]}" mkdir -p "$cfg/corvantis"
+printf '; kept as it is\n[Other]\nkeep=1\n[Setting]\nspeed=4\nlen=250\n' >"$wl_dir/old.ini"
+"${as_user[@]}" cp "$wl_dir/old.ini" "$file"
+
+# The preview: the ribbon on black, drawn at device pixels, moving.
+open_window preview
+moved() { screenshot "$shots/preview-later.png" && python3 "$check" "$shots/preview.png" "$shots/preview-later.png" >/dev/null; }
+wait_for 20 eval 'screenshot "$shots/preview.png" && python3 "$check" "$shots/preview.png" >/dev/null' ||
+  { python3 "$check" "$shots/preview.png"; fail "$backend: the preview shows no ribbon"; }
+wait_for 20 moved || { python3 "$check" "$shots/preview.png" "$shots/preview-later.png"; fail "$backend: the preview does not move"; }
+ok "$backend: the preview shows the ribbon and moves ($(python3 "$check" "$shots/preview.png"))"
+
+# Preview: the saver with the window's values, as the file holds them; input ends it as it ends
+# the saver. On Wayland it covers the output (--mode saver); on X11 it is a window of its own over
+# the whole screen (-fullscreen).
+saver_pid() { pgrep -f "^$saver_program( |\$)" | head -n 1; }
+keys alt+p
+wait_for 20 eval '[ -n "$(saver_pid)" ]' || { cat "$log" >&2; fail "$backend: Preview started no saver"; }
+preview_pid=$(saver_pid)
+values="-speed 4 -x-offset 50 -y-offset 150 -margin 250"
+if [ "$backend" = wayland ]; then
+  [ "$(tr '\0' ' ' </proc/$preview_pid/cmdline)" = "$saver_program --mode saver $values " ] ||
+    fail "wayland: Preview ran $(tr '\0' ' ' </proc/$preview_pid/cmdline)"
+  wait_for 20 eval 'screenshot "$shots/saver.png" && python3 "$check" "$shots/saver.png" >/dev/null' ||
+    fail "wayland: the saver shows no ribbon on the output"
+  vnc move 100 100 move 300 200
+else
+  [ "$(tr '\0' ' ' </proc/$preview_pid/cmdline)" = "$saver_program -fullscreen $values " ] ||
+    fail "x11: Preview ran $(tr '\0' ' ' </proc/$preview_pid/cmdline)"
+  saver_window=$(timeout 30 xdotool search --sync --name '^Corvantis$' | head -n 1)
+  [ -n "$saver_window" ] || fail "x11: the saver opened no window"
+  screen_size=$(xdpyinfo | awk '/dimensions:/ { print $2; exit }')
+  window_size=$(xwininfo -id "$saver_window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+  [ "$window_size" = "$screen_size" ] || fail "x11: the saver's window is $window_size, not the screen's $screen_size"
+  wait_for 20 eval 'screenshot "$shots/saver.png" && python3 "$check" "$shots/saver.png" >/dev/null' ||
+    fail "x11: the saver shows no ribbon on the screen"
+  xdotool key --window "$saver_window" a 2>/dev/null
+fi
+wait_gone "$preview_pid" 20 || fail "$backend: input did not end the saver of Preview"
+ok "$backend: Preview showed the saver with the window's values ($values) and input ended it"
+
+# A value typed with the keyboard, saved.
+keys alt+r ctrl+a text:12 alt+s
+ended_with 0 $window_pid 30 || { cat "$log" >&2; fail "$backend: Save did not close the window (status $status)"; }
+expected='; kept as it is
+[Other]
+keep=1
+[Setting]
+speed=12
+len=250
+X-offset=50
+Y-offset=150'
+[ "$(cat "$file")" = "$expected" ] || { cat "$file" >&2; fail "$backend: the saved file is not as expected"; }
+ok "$backend: Save wrote speed=12 and kept every other line"
+
+# The saver reads the file as the window wrote it: its frames equal those of the same values given
+# as options. Enable once corvantis loads the settings file at start (LoadUserSettings).
+# corvantis reads the saved file: its frames are those of -speed 12 given with no file at all.
+"${as_user[@]}" XDG_CONFIG_HOME="$wl_dir/home/none" "$saver_program" --png "$wl_dir/home/options" --frames 40 \
+  --size 320x180 --screen 1280x720 -speed 12 || fail "corvantis --png with -speed 12 failed"
+"${as_user[@]}" "$saver_program" --png "$wl_dir/home/file" --frames 40 --size 320x180 --screen 1280x720 ||
+  fail "corvantis --png reading the file failed"
+diff -r "$wl_dir/home/options" "$wl_dir/home/file" >/dev/null || fail "$backend: the file's frames differ from -speed 12's"
+ok "$backend: corvantis draws the same frames from the file as from -speed 12"
+
+# Cancel leaves the file as it was.
+cp "$file" "$wl_dir/saved.ini"
+open_window cancel
+keys alt+r ctrl+a text:30 alt+c
+ended_with 0 $window_pid 30 || fail "$backend: Cancel did not close the window (status $status)"
+cmp -s "$file" "$wl_dir/saved.ini" || fail "$backend: Cancel changed the file"
+ok "$backend: Cancel left the file as it was"
+
+# A folder it may not write in: a message in the window, the file and the window stay.
+"${as_user[@]}" chmod 555 "$cfg/corvantis"
+open_window unwritable
+keys alt+r ctrl+a text:31 alt+s
+wait_for 20 log_has "$log" "Not saved" || { screenshot "$shots/unwritable.png"; cat "$log" "$file" >&2; ls -la "$cfg/corvantis" >&2; fail "$backend: no message about the folder"; }
+screenshot "$shots/unwritable.png"
+kill -0 $window_pid 2>/dev/null || fail "$backend: the window closed although nothing was saved"
+cmp -s "$file" "$wl_dir/saved.ini" || fail "$backend: the file changed although it could not be written"
+[ "$(ls -A "$cfg/corvantis")" = corvantis.ini ] || fail "$backend: something was left in the folder"
+"${as_user[@]}" chmod 755 "$cfg/corvantis"
+keys alt+s
+ended_with 0 $window_pid 30 || fail "$backend: saving again once the folder is writable did not close the window"
+grep -qx 'speed=31' "$file" || fail "$backend: the value typed before the fault was lost"
+ok "$backend: an unwritable folder gave a message ($(grep -o 'Not saved.*' "$log" | head -n 1)) and lost nothing"
+
+# Defaults puts the default values back; saved, they replace speed=31 and nothing else changes.
+open_window defaults
+keys alt+f alt+s
+ended_with 0 $window_pid 30 || fail "$backend: Save after Defaults did not close the window (status $status)"
+[ "$(cat "$file")" = "${expected/speed=12/speed=4}" ] || { cat "$file" >&2; fail "$backend: Defaults did not give the default values"; }
+ok "$backend: Defaults gave the default values back"
+echo "screenshots: $shots"
