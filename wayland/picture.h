@@ -11,6 +11,7 @@
 
 struct xdg_surface;
 struct xdg_toplevel;
+struct zxdg_toplevel_decoration_v1;
 struct zwlr_layer_surface_v1;
 struct wp_viewport;
 struct wp_fractional_scale_v1;
@@ -33,6 +34,7 @@ struct Picture {
     zwlr_layer_surface_v1* layer = nullptr;
     xdg_surface* xdgSurface = nullptr;
     xdg_toplevel* toplevel = nullptr;
+    zxdg_toplevel_decoration_v1* decoration = nullptr;  // the window's title bar, where offered
     wp_viewport* viewport = nullptr;
     wp_fractional_scale_v1* fractional = nullptr;
     std::vector<WaylandOutput*> entered;  // the outputs the window is on

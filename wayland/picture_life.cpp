@@ -8,6 +8,7 @@
 #include "linux/messages.h"
 #include "linux/window_rules.h"
 #include "viewporter-client.h"
+#include "xdg-decoration-client.h"
 #include "xdg-shell-client.h"
 
 namespace {
@@ -69,6 +70,12 @@ void OnToplevelWmCapabilities(void*, xdg_toplevel*, wl_array*) {}
 
 const xdg_toplevel_listener toplevelListener = {OnToplevelConfigure, OnToplevelClose,
                                                 OnToplevelConfigureBounds, OnToplevelWmCapabilities};
+
+// The compositor's answer: server side where it draws the title bar. A compositor that wants the
+// window to draw its own leaves it without one.
+void OnDecorationConfigure(void*, zxdg_toplevel_decoration_v1*, uint32_t) {}
+
+const zxdg_toplevel_decoration_v1_listener decorationListener = {OnDecorationConfigure};
 
 void OnXdgSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
     xdg_surface_ack_configure(surface, serial);
@@ -270,6 +277,14 @@ std::unique_ptr<Picture> MakeWindowPicture(WaylandSession& session) {
     xdg_toplevel_add_listener(picture.toplevel, &toplevelListener, &picture);
     xdg_toplevel_set_title(picture.toplevel, "Corvantis");
     xdg_toplevel_set_app_id(picture.toplevel, "corvantis");
+    // A title bar with a close button, drawn by the compositor where it offers that (sway, KWin);
+    // the surface stays the frames alone.
+    if (session.globals.decorationManager != nullptr) {
+        picture.decoration =
+            zxdg_decoration_manager_v1_get_toplevel_decoration(session.globals.decorationManager, picture.toplevel);
+        zxdg_toplevel_decoration_v1_add_listener(picture.decoration, &decorationListener, &picture);
+        zxdg_toplevel_decoration_v1_set_mode(picture.decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+    }
     wl_surface_commit(picture.surface);
     return made;
 }
@@ -279,6 +294,7 @@ void DestroyPicture(Picture& picture) {
     if (picture.fractional != nullptr) wp_fractional_scale_v1_destroy(picture.fractional);
     if (picture.viewport != nullptr) wp_viewport_destroy(picture.viewport);
     if (picture.layer != nullptr) zwlr_layer_surface_v1_destroy(picture.layer);
+    if (picture.decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(picture.decoration);
     if (picture.toplevel != nullptr) xdg_toplevel_destroy(picture.toplevel);
     if (picture.xdgSurface != nullptr) xdg_surface_destroy(picture.xdgSurface);
     wl_surface_destroy(picture.surface);
@@ -287,6 +303,7 @@ void DestroyPicture(Picture& picture) {
     picture.fractional = nullptr;
     picture.viewport = nullptr;
     picture.layer = nullptr;
+    picture.decoration = nullptr;
     picture.toplevel = nullptr;
     picture.xdgSurface = nullptr;
     picture.surface = nullptr;

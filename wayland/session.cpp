@@ -7,6 +7,7 @@
 #include "layer-shell-client.h"
 #include "linux/messages.h"
 #include "viewporter-client.h"
+#include "xdg-decoration-client.h"
 #include "xdg-shell-client.h"
 
 namespace {
@@ -77,6 +78,9 @@ void OnRegistryGlobal(void* data, wl_registry* registry, uint32_t name, const ch
     } else if (is(wp_fractional_scale_manager_v1_interface) && globals.fractionalManager == nullptr) {
         globals.fractionalManager = Bind<wp_fractional_scale_manager_v1>(
             registry, name, &wp_fractional_scale_manager_v1_interface, version, 1);
+    } else if (is(zxdg_decoration_manager_v1_interface) && globals.decorationManager == nullptr) {
+        globals.decorationManager = Bind<zxdg_decoration_manager_v1>(
+            registry, name, &zxdg_decoration_manager_v1_interface, version, 1);
     } else if (is(wl_seat_interface) && session.seat == nullptr) {
         session.seat = Bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
         if (session.seatFound != nullptr) session.seatFound(session.seatContext, session.seat);
@@ -124,6 +128,7 @@ void ReleaseWaylandSession(WaylandSession& session) {
     for (auto& output : session.outputs) ReleaseOutput(output->output);
     session.outputs.clear();
     WaylandGlobals& globals = session.globals;
+    if (globals.decorationManager != nullptr) zxdg_decoration_manager_v1_destroy(globals.decorationManager);
     if (globals.fractionalManager != nullptr) wp_fractional_scale_manager_v1_destroy(globals.fractionalManager);
     if (globals.viewporter != nullptr) wp_viewporter_destroy(globals.viewporter);
     if (globals.layerShell != nullptr) {

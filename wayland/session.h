@@ -12,6 +12,7 @@ struct xdg_wm_base;
 struct zwlr_layer_shell_v1;
 struct wp_viewporter;
 struct wp_fractional_scale_manager_v1;
+struct zxdg_decoration_manager_v1;
 
 // The compositor's globals that the program binds.
 struct WaylandGlobals {
@@ -22,6 +23,7 @@ struct WaylandGlobals {
     zwlr_layer_shell_v1* layerShell = nullptr;
     wp_viewporter* viewporter = nullptr;
     wp_fractional_scale_manager_v1* fractionalManager = nullptr;
+    zxdg_decoration_manager_v1* decorationManager = nullptr;  // title bars drawn by the compositor
 };
 
 struct WaylandSession;

@@ -8,31 +8,7 @@
 # Corvantis that the machine's user installed stays installed, untouched.
 here=$(cd "$(dirname "$0")" && pwd)
 build=$1 probe=$2
-[ "$(id -u)" = 0 ] || { echo "skipped: installing a package needs root"; exit 77; }
-if [ -z "${CORVANTIS_THROWAWAY_SYSTEM:-}" ]; then
-  CORVANTIS_THROWAWAY_SYSTEM=1 exec bash "$here/throwaway_system.sh" bash "$0" "$@"
-fi
-. "$here/../x11/x_session.sh"
-work=$(mktemp -d)
-cleanup() {
-  stop_started
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# dpkg, waiting (bounded) while another package manager holds the lock.
-dpkg_() {
-  local out status
-  for _ in $(seq 120); do
-    status=0
-    out=$(dpkg "$@" 2>&1) || status=$?
-    if [ $status != 0 ] && grep -q "lock" <<<"$out"; then sleep 5; continue; fi
-    printf '%s\n' "$out"
-    return $status
-  done
-  echo "dpkg: the lock stayed taken" >&2
-  return 1
-}
+. "$here/deb_session.sh"  # root, throwaway system, $work, cleanup, dpkg_
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/dist" >"$work/cpack.log" 2>&1 ||
   fail "cpack failed: $(tail -n 5 "$work/cpack.log")"

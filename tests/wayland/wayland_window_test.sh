@@ -41,6 +41,11 @@ grep -q '"name": "Corvantis"' <<<"$tree" || fail "sway has no window named Corva
 "${as_user[@]}" "$probe" frames "$output" 3 60 --blank "$desktop" "${settings[@]}" ||
   fail "the window shows no frames at 720x400"
 ok "an xdg-shell window Corvantis (app_id corvantis) at the size sway gives it shows the core's frames"
+# The title bar and its close button are sway's (xdg-decoration, mode 2: server side); this sway's
+# configuration draws no borders, so the frames keep the whole tile.
+log_has "$log" 'set_mode\(2\)' && log_has "$log" 'zxdg_toplevel_decoration_v1@[0-9]+\.configure\(2\)' ||
+  fail "the window did not get a title bar drawn by sway"
+ok "the window asks sway for its title bar, and sway draws it"
 
 # Floating at 360x200 on the 720x400 output, smaller than the output: a miniature of the output's
 # frames.
