@@ -56,6 +56,9 @@ for case in "${cases[@]}"; do
   # $after is one argument or two (--lock-after=1, --lock-after 1).
   # shellcheck disable=SC2086
   if [ "${option: -1}" = = ]; then saver $after "$option$command"; else saver $after "$option" "$command"; fi
+  # From the saver's first frame on: the saver or the lock, never the window below.
+  wait_for 30 eval '! "${as_user[@]}" python3 "$screen_watch" has "$first" $window' ||
+    fail "$command: the saver never covered the window"
   watch "$first" $lock --never $window,$desktop || fail "$command: the desktop showed between saver and lock"
   watch "$second" $lock || fail "$command: the lock does not hold $second"
   if [ "$ends" = locked ]; then
