@@ -43,7 +43,10 @@ void PointerAt(WaylandClient& client, wl_surface* surface, wl_fixed_t x, wl_fixe
     if (ModeOf(client) != WaylandMode::saver || surface == nullptr) return;
     const CursorPoint point = DevicePoint(client, surface, x, y);
     PointerAnchor& anchor = client.seat.anchor;
-    if (!anchor.taken) {
+    // When the compositor closed the surface the pointer was anchored on (its output went), the
+    // compositor itself moves the pointer onto another output: the pointer anchors anew there.
+    const Picture* anchored = anchor.taken ? FindPicture(client, anchor.surface) : nullptr;
+    if (!anchor.taken || anchored == nullptr || anchored->stage == PictureStage::closed) {
         anchor = {true, surface, point};
         return;
     }
@@ -190,6 +193,7 @@ bool HasFocus(const WaylandSeat& seat) {
 void ForgetSurface(WaylandSeat& seat, wl_surface* surface) {
     if (seat.pointerSurface == surface) seat.pointerSurface = nullptr;
     if (seat.keyboardSurface == surface) seat.keyboardSurface = nullptr;
+    if (seat.anchor.surface == surface) seat.anchor = PointerAnchor{};
 }
 
 void ReleaseSeat(WaylandSeat& seat) {

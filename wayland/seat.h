@@ -31,7 +31,8 @@ struct WaylandSeat {
 
 // Follows the seat's pointer and keyboard. The saver ends with status 0 on a key press, a button
 // press, or pointer travel beyond the close threshold from where the pointer first entered one of
-// its surfaces; entering another of its surfaces after that is travel too. The saver hides the
+// its surfaces; entering another of its surfaces after that is travel too, unless the compositor
+// closed the first one (its output went) and moved the pointer itself. The saver hides the
 // pointer, and the scroll wheel ends it too. The window ends on q or Escape. The background takes
 // no input.
 void ListenToSeat(WaylandClient& client, wl_seat* seat);

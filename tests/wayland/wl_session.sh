@@ -109,6 +109,46 @@ start_sway() {
   set_locker_environment
 }
 
+# start_nested_sway COUNT: sway on its wayland backend, each of its COUNT outputs (WL-1, ...) a
+# window of 640x480 on an outer headless sway, where outputs can go: the headless backend of
+# wlroots 0.15 can neither disable nor unplug an output, but an output of the wayland backend goes
+# when the outer sway closes its window (unplug_output), and create_output adds one. wayvnc runs
+# on the outer sway (vnc): its keyboard and pointer reach the inner sway through the outer's
+# focused window, whichever of its outputs come and go. as_user and sway_pid are then the inner
+# sway's; outer_user and outer_pid the outer's.
+start_nested_sway() {
+  start_sway 'for_window [title="^wlroots - "] floating enable, resize set 640 480'
+  start_vnc HEADLESS-1
+  outer_user=("${as_user[@]}") outer_pid=$sway_pid
+  local outer_socket
+  outer_socket="$wl_run/$(find_wayland_socket)"
+  new_runtime_dir
+  local config="$wl_dir/sway$wl_sessions.conf"
+  printf '%s\n' "default_border none" "default_floating_border none" "xwayland disable" >"$config"
+  chmod 644 "$config"
+  "${as_user[@]}" WAYLAND_DISPLAY="$outer_socket" WLR_BACKENDS=wayland WLR_WL_OUTPUTS="$1" \
+    WLR_RENDERER=pixman sway -c "$config" >"$wl_dir/sway$wl_sessions.log" 2>&1 &
+  sway_pid=$!
+  started $sway_pid
+  wait_for 30 find_wayland_socket >/dev/null ||
+    { cat "$wl_dir/sway$wl_sessions.log" >&2; fail "the nested sway made no Wayland socket"; }
+  local socket
+  socket=$(find_wayland_socket)
+  wait_for 30 find_ipc_socket >/dev/null || fail "the nested sway made no IPC socket"
+  set_user_environment WAYLAND_DISPLAY="$socket" SWAYSOCK="$(find_ipc_socket)"
+  wait_for 30 sway_answers || fail "swaymsg gets no answer from the nested sway"
+  wait_for 30 seat_has 3 || fail "the nested sway's seat has no pointer and keyboard"
+  set_locker_environment
+}
+
+# unplug_output NAME: the outer sway closes the window that is the nested sway's output NAME;
+# true once the nested sway no longer lists it.
+unplug_output() {
+  "${outer_user[@]}" swaymsg "[title=\"^wlroots - $1\$\"] kill" >/dev/null || fail "the outer sway could not close $1"
+  wait_for 30 output_gone "$1"
+}
+output_gone() { ! output_names | grep -qxF "$1"; }
+
 find_ipc_socket() {
   local socket
   for socket in "$wl_run"/sway-ipc.*."$sway_pid".sock; do
