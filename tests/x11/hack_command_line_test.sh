@@ -45,3 +45,28 @@ header=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(29); print
   "$work/png/deeper/frame-000003.png")
 [ "$header" = "13 b'IHDR' 320 200 8 2" ] || fail "frame-000003.png starts with $header"
 ok "headless run wrote frames 0, 3 and 6 as 320x200 PNG files"
+
+# The settings file of XDG_CONFIG_HOME: read at every start, the command line over it; one that
+# cannot be read gives the defaults and one line on stderr.
+config=$work/config
+mkdir -p "$config/corvantis"
+frames() { # frames FOLDER [XDG_CONFIG_HOME] OPTION...: frames 0 to 9 at 160x100
+  local folder=$1 home=$2; shift 2
+  XDG_CONFIG_HOME=$home "$hack" --png "$folder" --frames 10 --size 160x100 "$@" 2>"$work/err" ||
+    fail "--png into $folder: status $?"
+}
+frames "$work/defaults" "$work/none"
+frames "$work/speed12" "$work/none" -speed 12 -margin 80
+printf '[Setting]\r\nSpeed=12\r\nlen=80\r\n[Other]\r\nspeed=3\r\n' >"$config/corvantis/corvantis.ini"
+frames "$work/file" "$config"
+diff -r "$work/speed12" "$work/file" >/dev/null || fail "the file's speed=12 and len=80 did not draw the frames of -speed 12 -margin 80"
+frames "$work/over" "$config" -speed 4 -margin 250
+diff -r "$work/defaults" "$work/over" >/dev/null || fail "the command line did not win over the file"
+ok "the settings file is read, and the command line wins over it"
+rm "$config/corvantis/corvantis.ini"
+mkdir "$config/corvantis/corvantis.ini"  # there, but no file to read
+frames "$work/unreadable" "$config"
+diff -r "$work/defaults" "$work/unreadable" >/dev/null || fail "an unreadable settings file did not give the defaults"
+[ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^corvantis: ' "$work/err" ||
+  fail "an unreadable settings file: stderr is $(cat "$work/err")"
+ok "an unreadable settings file gives the defaults and one line: $(cat "$work/err")"
