@@ -15,6 +15,7 @@ struct zxdg_toplevel_decoration_v1;
 struct zwlr_layer_surface_v1;
 struct wp_viewport;
 struct wp_fractional_scale_v1;
+struct WindowFrame;
 
 // Where a picture is in its life.
 enum class PictureStage {
@@ -35,6 +36,7 @@ struct Picture {
     xdg_surface* xdgSurface = nullptr;
     xdg_toplevel* toplevel = nullptr;
     zxdg_toplevel_decoration_v1* decoration = nullptr;  // the window's title bar, where offered
+    WindowFrame* frame = nullptr;  // the window's toplevel with libdecor's title bar, where not
     wp_viewport* viewport = nullptr;
     wp_fractional_scale_v1* fractional = nullptr;
     std::vector<WaylandOutput*> entered;  // the outputs the window is on

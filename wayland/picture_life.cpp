@@ -8,6 +8,7 @@
 #include "linux/messages.h"
 #include "linux/window_rules.h"
 #include "viewporter-client.h"
+#include "wayland/window_frame.h"
 #include "xdg-decoration-client.h"
 #include "xdg-shell-client.h"
 
@@ -50,8 +51,9 @@ void OnLayerSurfaceClosed(void* data, zwlr_layer_surface_v1*) {
 
 const zwlr_layer_surface_v1_listener layerListener = {OnLayerSurfaceConfigure, OnLayerSurfaceClosed};
 
-void OnToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
-    Picture& picture = *static_cast<Picture*>(data);
+// The window's size from the compositor: none (0, or less) keeps the size it has, at first the
+// default.
+void TakeWindowSize(Picture& picture, int32_t width, int32_t height) {
     if (width <= 0) width = picture.logicalWidth > 0 ? picture.logicalWidth : defaultWindowWidth;
     if (height <= 0) height = picture.logicalHeight > 0 ? picture.logicalHeight : defaultWindowHeight;
     if (width != picture.logicalWidth || height != picture.logicalHeight) {
@@ -59,6 +61,10 @@ void OnToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t heigh
         picture.logicalHeight = std::min(height, INT32_MAX / 256);
         picture.buffersStale = true;
     }
+}
+
+void OnToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
+    TakeWindowSize(*static_cast<Picture*>(data), width, height);
 }
 
 void OnToplevelClose(void* data, xdg_toplevel*) {
@@ -83,6 +89,22 @@ void OnXdgSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
 }
 
 const xdg_surface_listener xdgSurfaceListener = {OnXdgSurfaceConfigure};
+
+// libdecor's frame acknowledges the configure itself once the window has taken its size.
+ContentSize OnFrameConfigure(void* data, int32_t width, int32_t height) {
+    Picture& picture = *static_cast<Picture*>(data);
+    TakeWindowSize(picture, width, height);
+    MarkConfigured(picture);
+    return {picture.logicalWidth, picture.logicalHeight};
+}
+
+void OnFrameClose(void* data) {
+    EndProgram(*static_cast<Picture*>(data)->session, 0);
+}
+
+void OnFrameFault(void* data) {
+    EndProgram(*static_cast<Picture*>(data)->session, 1);
+}
 
 void OnPreferredScale(void* data, wp_fractional_scale_v1*, uint32_t scale) {
     Picture& picture = *static_cast<Picture*>(data);
@@ -271,6 +293,13 @@ std::unique_ptr<Picture> MakeLayerPicture(WaylandSession& session, WaylandOutput
 std::unique_ptr<Picture> MakeWindowPicture(WaylandSession& session) {
     std::unique_ptr<Picture> made = MakeSurface(session, true);
     Picture& picture = *made;
+    // Where the compositor draws no title bar, libdecor draws one around the surface, which stays
+    // the frames alone; without it the window is the bare surface.
+    if (session.globals.decorationManager == nullptr) {
+        picture.frame = MakeWindowFrame(session.display, picture.surface, "Corvantis", "corvantis",
+                                        {&picture, OnFrameConfigure, OnFrameClose, OnFrameFault});
+        if (picture.frame != nullptr) return made;
+    }
     picture.xdgSurface = xdg_wm_base_get_xdg_surface(session.globals.wmBase, picture.surface);
     xdg_surface_add_listener(picture.xdgSurface, &xdgSurfaceListener, &picture);
     picture.toplevel = xdg_surface_get_toplevel(picture.xdgSurface);
@@ -295,6 +324,7 @@ void DestroyPicture(Picture& picture) {
     if (picture.viewport != nullptr) wp_viewport_destroy(picture.viewport);
     if (picture.layer != nullptr) zwlr_layer_surface_v1_destroy(picture.layer);
     if (picture.decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(picture.decoration);
+    DestroyWindowFrame(picture.frame);
     if (picture.toplevel != nullptr) xdg_toplevel_destroy(picture.toplevel);
     if (picture.xdgSurface != nullptr) xdg_surface_destroy(picture.xdgSurface);
     wl_surface_destroy(picture.surface);
@@ -304,6 +334,7 @@ void DestroyPicture(Picture& picture) {
     picture.viewport = nullptr;
     picture.layer = nullptr;
     picture.decoration = nullptr;
+    picture.frame = nullptr;
     picture.toplevel = nullptr;
     picture.xdgSurface = nullptr;
     picture.surface = nullptr;

@@ -37,7 +37,7 @@ hack=/usr/libexec/xscreensaver/corvantis
 [ "$(PATH=/usr/bin:/bin command -v corvantis)" = /usr/bin/corvantis ] && [ "$(readlink -f /usr/bin/corvantis)" = "$hack" ] ||
   fail "corvantis on the PATH is not the program in /usr/libexec/xscreensaver"
 depends=$(dpkg-query -W -f='${Depends}' corvantis)
-for library in libwayland-client0 libxkbcommon0 libx11-6 libpng16-16; do
+for library in libwayland-client0 libxkbcommon0 libdecor-0-0 libx11-6 libpng16-16; do
   grep -q "$library" <<<"$depends" || fail "Depends names no $library: $depends"
 done
 ok "/usr/bin/corvantis runs the program; Depends: $depends"
