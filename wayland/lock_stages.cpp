@@ -18,25 +18,28 @@ bool InputEndsSaver(const LockStages& stages) {
 void NoteLockStarted(LockStages& stages) {
     stages.stage = LockStage::starting;
     stages.hasLock = false;
-    stages.focusLeft = false;
+    stages.commandRuns = true;
+}
+
+bool SeatTakenYields(LockStages& stages) {
+    if (stages.stage == LockStage::yielded) return false;
+    stages.stage = LockStage::yielded;
+    return true;
+}
+
+bool SeatReturnedEndsSaver(const LockStages& stages) {
+    return stages.stage == LockStage::yielded && !stages.commandRuns;
+}
+
+bool LockSucceededEndsSaver(LockStages& stages) {
+    stages.commandRuns = false;
+    if (stages.stage == LockStage::yielded) return true;
+    stages.stage = LockStage::saving;
+    return false;
 }
 
 void NoteLockFailed(LockStages& stages) {
     stages.stage = LockStage::saving;
     stages.hasLock = false;
-}
-
-void NoteFocusLeft(LockStages& stages) {
-    if (stages.stage == LockStage::starting) stages.focusLeft = true;
-}
-
-bool FocusLeftEndsSaver(LockStages& stages) {
-    NoteFocusLeft(stages);
-    return stages.stage == LockStage::saving;
-}
-
-bool KeyboardEnterStepsDown(LockStages& stages) {
-    if (stages.stage != LockStage::starting || !stages.focusLeft) return false;
-    stages.stage = LockStage::below;
-    return true;
+    stages.commandRuns = false;
 }

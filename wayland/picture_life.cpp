@@ -419,33 +419,25 @@ void ShowNextFrame(Picture& picture) {
     picture.committed = true;
 }
 
-void StepBelowLock(Picture& picture) {
+void YieldToLock(Picture& picture) {
     if (picture.layer == nullptr || picture.belowLock) return;
     picture.belowLock = true;
-    wl_region* none = wl_compositor_create_region(picture.session->globals.compositor);
-    wl_surface_set_input_region(picture.surface, none);
-    wl_region_destroy(none);
-    zwlr_layer_surface_v1_set_keyboard_interactivity(picture.layer, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
-    if (zwlr_layer_surface_v1_get_version(picture.layer) >= 2) {
-        // Leaving the overlay layer and coming back puts the surface below the locker's there;
-        // both commits reach the compositor together, so nothing below shows in between.
-        zwlr_layer_surface_v1_set_layer(picture.layer, ZWLR_LAYER_SHELL_V1_LAYER_TOP);
-        wl_surface_commit(picture.surface);
-        zwlr_layer_surface_v1_set_layer(picture.layer, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY);
+    SinkBelowLock(picture);
+}
+
+void SinkBelowLock(Picture& picture) {
+    if (picture.layer == nullptr || zwlr_layer_surface_v1_get_version(picture.layer) < 2) {
+        if (picture.surface != nullptr) wl_surface_commit(picture.surface);
+        return;
     }
+    zwlr_layer_surface_v1_set_layer(picture.layer, ZWLR_LAYER_SHELL_V1_LAYER_TOP);
+    wl_surface_commit(picture.surface);
+    zwlr_layer_surface_v1_set_layer(picture.layer, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY);
     wl_surface_commit(picture.surface);
 }
 
 void RiseAsSaver(Picture& picture) {
     if (picture.layer == nullptr || !picture.belowLock) return;
     picture.belowLock = false;
-    wl_surface_set_input_region(picture.surface, nullptr);
-    zwlr_layer_surface_v1_set_keyboard_interactivity(picture.layer,
-                                                     ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
-    if (zwlr_layer_surface_v1_get_version(picture.layer) >= 2) {
-        zwlr_layer_surface_v1_set_layer(picture.layer, ZWLR_LAYER_SHELL_V1_LAYER_TOP);
-        wl_surface_commit(picture.surface);
-        zwlr_layer_surface_v1_set_layer(picture.layer, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY);
-    }
     wl_surface_commit(picture.surface);
 }

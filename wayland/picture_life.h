@@ -25,14 +25,21 @@ void NoteScaleChange(Picture& picture, const WaylandOutput* output);
 // The picture goes on with `animation`, which an output that went was showing.
 void TakeAnimation(Picture& picture, const AnimationState& animation);
 
-// The saver's picture steps below the screen lock: off the overlay layer's top (on sway 1.7 a
-// layer surface that comes back to a layer goes below those already there), without keyboard or
-// pointer, and draws no more frames. A compositor whose layer shell cannot change a layer (before
-// version 2) only takes the keyboard and the pointer back.
-void StepBelowLock(Picture& picture);
+// The saver's picture yields to a screen lock: it draws no more frames and sinks below the locker's
+// surfaces (SinkBelowLock). It keeps asking for the keyboard: the compositor gives it to the
+// topmost such surface, the locker's once the saver is below it, and gives it back to the saver
+// when the locker is gone (the unlock).
+void YieldToLock(Picture& picture);
 
-// The saver's picture is the saver again: on top of the overlay layer, with the keyboard and the
-// pointer, drawing frames.
+// Puts the picture below every other surface of the overlay layer, and so below a locker's
+// surfaces that came after it, while it stays above everything else: it leaves the layer and
+// comes back in two commits that reach the compositor together (sway 1.7 puts a surface that comes
+// back to a layer below those already there). The saver does this again at every tick while it
+// yields, since a locker's surfaces come some time after it took the seat. Nothing where the layer
+// shell cannot change a layer (before version 2).
+void SinkBelowLock(Picture& picture);
+
+// The saver's picture is the saver again, drawing frames.
 void RiseAsSaver(Picture& picture);
 
 // Commits a black picture once it is configured (and again after a resize). Does nothing for an

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -39,6 +40,17 @@ CursorPoint DevicePoint(WaylandClient& client, wl_surface* surface, wl_fixed_t x
             static_cast<int32_t>(std::floor(wl_fixed_to_double(y) * factor))};
 }
 
+// The surface is going away with its output (or the compositor closed it): the pointer and the
+// keyboard leaving it are the compositor moving them onto another of the saver's surfaces, not a
+// locker taking them.
+bool Going(WaylandClient& client, wl_surface* surface) {
+    const Picture* picture = FindPicture(client, surface);
+    if (picture == nullptr || picture->stage == PictureStage::closed) return true;
+    const std::vector<uint32_t>& removed = client.session.outputChanges.removed;
+    return picture->output != nullptr &&
+           std::find(removed.begin(), removed.end(), picture->output->globalName) != removed.end();
+}
+
 void PointerAt(WaylandClient& client, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
     if (ModeOf(client) != WaylandMode::saver || surface == nullptr) return;
     const CursorPoint point = DevicePoint(client, surface, x, y);
@@ -57,14 +69,16 @@ void OnPointerEnter(void* data, wl_pointer* pointer, uint32_t serial, wl_surface
                     wl_fixed_t y) {
     WaylandClient& client = *static_cast<WaylandClient*>(data);
     client.seat.pointerSurface = surface;
+    client.seat.pointerTaken = false;
+    if (ModeOf(client) == WaylandMode::saver && SeatReturnedEndsSaver(client.lock)) EndProgram(client.session, 0);
     if (ModeOf(client) == WaylandMode::saver) wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
     PointerAt(client, surface, x, y);
 }
 
-void OnPointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*) {
+void OnPointerLeave(void* data, wl_pointer*, uint32_t, wl_surface* surface) {
     WaylandClient& client = *static_cast<WaylandClient*>(data);
     client.seat.pointerSurface = nullptr;
-    NoteFocusLeft(client.lock);
+    client.seat.pointerTaken = !Going(client, surface);
 }
 
 void OnPointerMotion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
@@ -120,13 +134,14 @@ void OnKeyboardKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uin
 void OnKeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
     WaylandClient& client = *static_cast<WaylandClient*>(data);
     client.seat.keyboardSurface = surface;
-    if (ModeOf(client) == WaylandMode::saver && KeyboardEnterStepsDown(client.lock)) client.stepDownAsked = true;
+    client.seat.keyboardTaken = false;
+    if (ModeOf(client) == WaylandMode::saver && SeatReturnedEndsSaver(client.lock)) EndProgram(client.session, 0);
 }
 
-void OnKeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*) {
+void OnKeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface* surface) {
     WaylandClient& client = *static_cast<WaylandClient*>(data);
     client.seat.keyboardSurface = nullptr;
-    NoteFocusLeft(client.lock);
+    client.seat.keyboardTaken = !Going(client, surface);
 }
 
 void OnKeyboardKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
@@ -186,8 +201,10 @@ void ListenToSeat(WaylandClient& client, wl_seat* seat) {
     wl_seat_add_listener(seat, &seatListener, &client);
 }
 
-bool HasFocus(const WaylandSeat& seat) {
-    return seat.pointerSurface != nullptr || seat.keyboardSurface != nullptr;
+bool TakeFocusLoss(WaylandSeat& seat) {
+    const bool lost = seat.pointerTaken || seat.keyboardTaken;
+    seat.pointerTaken = seat.keyboardTaken = false;
+    return lost;
 }
 
 void ForgetSurface(WaylandSeat& seat, wl_surface* surface) {

@@ -26,6 +26,10 @@ struct WaylandSeat {
     xkb_state* keyState = nullptr;
     wl_surface* pointerSurface = nullptr;   // under the pointer now
     wl_surface* keyboardSurface = nullptr;  // with the keyboard's focus now
+    // The pointer or the keyboard left the program's surfaces and has not come back to one of
+    // them since: another program has taken it (a screen lock's input inhibitor, or its surfaces).
+    bool pointerTaken = false;
+    bool keyboardTaken = false;
     PointerAnchor anchor;
 };
 
@@ -37,8 +41,10 @@ struct WaylandSeat {
 // no input.
 void ListenToSeat(WaylandClient& client, wl_seat* seat);
 
-// True while the pointer or the keyboard is on one of the program's surfaces.
-bool HasFocus(const WaylandSeat& seat);
+// True when the pointer or the keyboard left the program's surfaces for another program's since
+// the last look; the look clears it. A move from one of the program's surfaces to another is no
+// leaving, as long as the compositor tells both at once.
+bool TakeFocusLoss(WaylandSeat& seat);
 
 // The surface is going away: the pointer and the keyboard are no longer on it.
 void ForgetSurface(WaylandSeat& seat, wl_surface* surface);

@@ -25,11 +25,11 @@ struct WaylandClient {
     std::vector<std::unique_ptr<Picture>> pictures;
     SaverHandOver handOver;
     FpsMeter fps;
-    // The saver's screen lock: its stage, the command once started, and a step below the locker
-    // that the seat asked for and the loop carries out.
+    // Screen locks: the stage, the saver's own lock command once started, and when the saver next
+    // sinks below a locker's surfaces while it yields.
     LockStages lock;
     LockCommand lockCommand;
-    bool stepDownAsked = false;
+    double nextSink = 0.0;
 };
 
 // Input that ends the saver, unless its lock has started.

@@ -103,6 +103,7 @@ void ArrangeOutputs(WaylandClient& client) {
     for (const NewCover& cover : plan.covers) {
         client.pictures.push_back(MakeLayerPicture(session, *session.outputs[cover.output], cover.animated));
         if (cover.takesCarried) TakeAnimation(*client.pictures.back(), client.handOver.carried);
+        if (client.lock.stage == LockStage::yielded) YieldToLock(*client.pictures.back());
     }
     client.handOver.started = plan.after.animationStarted;
     client.handOver.carrying = plan.after.carrying;
@@ -169,9 +170,10 @@ bool Covered(const WaylandClient& client) {
     return true;
 }
 
-// The saver's screen lock: started once its time has come and every output is covered; the saver
-// steps below it when the seat says that the locker holds the keyboard; the saver ends when the
-// command ends, and is the saver again when the command fails.
+// Screen locks: the saver's own lock command starts once its time has come and every output is
+// covered; while the saver yields to a locker it sinks below the locker's surfaces at every tick;
+// the saver ends when its command ends under the lock, and is the saver again when the command
+// fails.
 void FollowLock(WaylandClient& client, double now) {
     std::string message;
     if (LockIsDue(client.lock, now, Covered(client))) {
@@ -182,16 +184,16 @@ void FollowLock(WaylandClient& client, double now) {
             NoteLockFailed(client.lock);
         }
     }
-    if (client.stepDownAsked) {
-        client.stepDownAsked = false;
-        for (auto& picture : client.pictures) StepBelowLock(*picture);
+    if (client.lock.stage == LockStage::yielded && now >= client.nextSink) {
+        for (auto& picture : client.pictures) SinkBelowLock(*picture);
+        client.nextSink = now + client.session.options->delayMicroseconds * 1e-6;
     }
     if (client.lockCommand.pid <= 0) return;
     switch (CheckLockCommand(client.lockCommand, message)) {
     case LockEnd::running:
         break;
     case LockEnd::succeeded:
-        EndProgram(client.session, 0);
+        if (LockSucceededEndsSaver(client.lock)) EndProgram(client.session, 0);
         break;
     case LockEnd::failed:
         ShowMessage(message);
@@ -201,14 +203,23 @@ void FollowLock(WaylandClient& client, double now) {
     }
 }
 
-// How long the loop may wait, in ms, before the lock needs a look: until its time comes, or a
-// tenth of a second while a command runs that no descriptor follows. -1: no limit.
+// A locker took the seat from the saver: the saver yields to it.
+void YieldToLocker(WaylandClient& client, double now) {
+    if (!SeatTakenYields(client.lock)) return;
+    for (auto& picture : client.pictures) YieldToLock(*picture);
+    client.nextSink = now + client.session.options->delayMicroseconds * 1e-6;
+}
+
+// How long the loop may wait, in ms, before the locks need a look: until the lock's time comes,
+// until the next sink while the saver yields, or a tenth of a second while a command runs that no
+// descriptor follows. -1: no limit.
 int LockWait(const WaylandClient& client, double now) {
-    if (client.lock.stage == LockStage::saving && client.lock.hasLock) {
-        return std::max(0, static_cast<int>(std::ceil((client.lock.lockAt - now) * 1000.0)));
-    }
-    if (client.lockCommand.pid > 0 && client.lockCommand.endFd < 0) return 100;
-    return -1;
+    const auto until = [now](double when) { return std::max(0, static_cast<int>(std::ceil((when - now) * 1000.0))); };
+    int wait = -1;
+    if (client.lock.stage == LockStage::saving && client.lock.hasLock) wait = until(client.lock.lockAt);
+    if (client.lock.stage == LockStage::yielded) wait = until(client.nextSink);
+    if (client.lockCommand.pid > 0 && client.lockCommand.endFd < 0) wait = wait < 0 ? 100 : std::min(wait, 100);
+    return wait;
 }
 
 int ShorterWait(int a, int b) {
@@ -275,7 +286,6 @@ int RunWayland(wl_display* display, const ProgramOptions& options) {
     FrameClock clock = StartFrameClock(options.delayMicroseconds, SteadySeconds());
     client.lock = StartLockStages(options, SteadySeconds());
     const bool saver = options.mode == WaylandMode::saver;
-    bool focused = false;
     bool connected = true;
     while (!session.ending.done) {
         if (session.outputChanges.pending) ArrangeOutputs(client);
@@ -295,11 +305,9 @@ int RunWayland(wl_display* display, const ProgramOptions& options) {
             connected = false;
             break;
         }
-        // The pointer and the keyboard both left the saver with nothing of its own taking them:
-        // another program holds the seat (a screen lock).
-        const bool focusedNow = HasFocus(client.seat);
-        if (saver && focused && !focusedNow && FocusLeftEndsSaver(client.lock)) EndProgram(session, 0);
-        focused = focusedNow;
+        // The pointer or the keyboard left the saver for another program: a screen lock holds the
+        // seat.
+        if (TakeFocusLoss(client.seat) && saver) YieldToLocker(client, SteadySeconds());
     }
     int status = session.ending.status;
     if (!connected) {

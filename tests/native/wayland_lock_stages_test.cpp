@@ -29,34 +29,45 @@ TEST(LockStages, TheLockStartsAfterTheGraceTimeWhenTheOutputsAreCovered) {
     EXPECT_TRUE(LockIsDue(StartLockStages(WithLock(0), 5.0), 5.0, true)) << "no grace time: at once";
 }
 
-// The saver steps below the locker when the keyboard comes back to it after the locker took the
-// seat; not on the first keyboard it gets, nor before the lock.
-TEST(LockStages, StepsDownWhenTheLockerHasTakenTheSeat) {
+// The saver's own lock: it yields when the locker takes the seat, and ends with the command; the
+// seat coming back while the command runs is the locker's business.
+TEST(LockStages, TheSaverYieldsToItsLockAndEndsWithIt) {
     LockStages stages = StartLockStages(WithLock(0), 0.0);
-    EXPECT_FALSE(KeyboardEnterStepsDown(stages));
     NoteLockStarted(stages);
-    EXPECT_FALSE(KeyboardEnterStepsDown(stages));
-    NoteFocusLeft(stages);
-    EXPECT_TRUE(KeyboardEnterStepsDown(stages));
-    EXPECT_EQ(stages.stage, LockStage::below);
+    EXPECT_TRUE(SeatTakenYields(stages));
+    EXPECT_FALSE(SeatTakenYields(stages)) << "once";
     EXPECT_FALSE(InputEndsSaver(stages));
-    EXPECT_FALSE(FocusLeftEndsSaver(stages));
+    EXPECT_FALSE(SeatReturnedEndsSaver(stages));
+    EXPECT_TRUE(LockSucceededEndsSaver(stages));
 }
 
-// A lock that fails makes the saver the saver again, for good; a lock started by another program
-// ends a saver that has not started its own.
-TEST(LockStages, AFailedLockGivesTheSaverBackAndAForeignLockEndsIt) {
+// A command that only asks for a lock, or locks nothing: the saver goes on as the saver, yields
+// when a lock takes the seat, and ends when the seat comes back after it.
+TEST(LockStages, ALockThatComesLaterOrFromElsewhere) {
+    LockStages asked = StartLockStages(WithLock(0), 0.0);
+    NoteLockStarted(asked);
+    EXPECT_FALSE(LockSucceededEndsSaver(asked));
+    EXPECT_TRUE(InputEndsSaver(asked));
+    EXPECT_FALSE(LockIsDue(asked, 100.0, true)) << "no second lock";
+    EXPECT_TRUE(SeatTakenYields(asked));
+    EXPECT_TRUE(SeatReturnedEndsSaver(asked));
+
+    LockStages plain = StartLockStages(ProgramOptions{}, 0.0);
+    EXPECT_FALSE(SeatReturnedEndsSaver(plain)) << "not before a lock";
+    EXPECT_TRUE(SeatTakenYields(plain));
+    EXPECT_FALSE(InputEndsSaver(plain));
+    EXPECT_TRUE(SeatReturnedEndsSaver(plain));
+}
+
+// A lock command that fails gives the saver back, for good.
+TEST(LockStages, AFailedLockGivesTheSaverBack) {
     LockStages stages = StartLockStages(WithLock(0), 0.0);
     NoteLockStarted(stages);
+    SeatTakenYields(stages);
     NoteLockFailed(stages);
     EXPECT_TRUE(InputEndsSaver(stages));
     EXPECT_FALSE(LockIsDue(stages, 100.0, true));
-
-    LockStages plain = StartLockStages(ProgramOptions{}, 0.0);
-    EXPECT_TRUE(FocusLeftEndsSaver(plain));
-    LockStages locking = StartLockStages(WithLock(0), 0.0);
-    NoteLockStarted(locking);
-    EXPECT_FALSE(FocusLeftEndsSaver(locking));
+    EXPECT_FALSE(SeatReturnedEndsSaver(stages));
 }
 
 }  // namespace

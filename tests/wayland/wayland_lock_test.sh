@@ -46,10 +46,13 @@ watch() { "${as_user[@]}" python3 "$screen_watch" "$1" "$2" 60 "${@:3}"; }
 program_lines() { grep -c '^corvantis' "$log"; }
 
 # The table: the lock command's options; whether the saver ends as soon as the lock holds
-# (swaylock -f forks once locked) or with the unlock (swaylock in the foreground).
+# (swaylock -f forks once locked) or with the unlock (swaylock in the foreground, and a command
+# that only asks for the lock and returns before it comes, as `loginctl lock-session` does: here
+# a swaylock started in the background a moment later).
 cases=(
   "--lock-after 1|--lock-command|swaylock -f -c $lock|locked"
   "--lock-after=1|--lock-command=|swaylock -c $lock|unlocked"
+  "--lock-after 1|--lock-command|(sleep 1; exec swaylock -f -c $lock) >/dev/null 2>&1 &|unlocked"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r after option command ends <<<"$case"
@@ -74,6 +77,28 @@ for case in "${cases[@]}"; do
   wait_for 30 "${as_user[@]}" python3 "$screen_watch" has "$first" $window || fail "$command: the window did not come back"
   ok "$after $option$command: saver then lock, never the desktop; the password unlocks; nothing left"
 done
+
+# A lock that another program starts (the idle daemon's own lock timeout, before-sleep) while the
+# saver runs takes the seat from it: the saver yields, the lock shows and gets every key, and
+# once it is unlocked the saver ends: the user finds the desktop.
+saver
+"${as_locker[@]}" swaylock -f -c $lock || fail "swaylock -f beside the saver failed"
+watch "$first" $lock || fail "the lock started beside the saver does not show on $first"
+watch "$second" $lock || fail "the lock started beside the saver does not show on $second"
+vnc type "$password" key 0xff0d
+wait_for 30 none_running swaylock || fail "a lock started beside the saver: the password typed at once did not unlock"
+ended_with 0 "$pid" 30 || fail "a lock started beside the saver: the saver did not end with status 0 after the unlock (status $status)"
+wait_for 30 "${as_user[@]}" python3 "$screen_watch" has "$first" $window || fail "the window did not come back after the unlock"
+ok "a lock started beside the saver shows above it and gets the whole password; the saver ends with the unlock"
+
+# A command that ends with success without locking: the saver goes on, and input ends it.
+saver --lock-command true
+wait_for 30 commits_after "$log" 'wl_keyboard@[0-9]+\.enter\(' 4 || fail "lock command true: the saver drew nothing"
+kill -0 "$pid" || fail "lock command true: the saver ended with it, though no lock came"
+vnc key 0x61
+ended_with 0 "$pid" 30 || fail "lock command true: a key did not end the saver with status 0 (status $status)"
+[ "$(program_lines)" = 0 ] || fail "lock command true: the program wrote to stderr"
+ok "a lock command that locks nothing leaves the saver, which ends on a key"
 
 marker="$wl_dir/home/lock-command-ran"
 saver --lock-after 60 --lock-command "touch $marker; swaylock -f -c $lock"
