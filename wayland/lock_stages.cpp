@@ -12,7 +12,7 @@ bool LockIsDue(const LockStages& stages, double now, bool covered) {
 }
 
 bool InputEndsSaver(const LockStages& stages) {
-    return stages.stage == LockStage::saving;
+    return stages.stage == LockStage::saving || (stages.stage == LockStage::yielded && !stages.commandRuns);
 }
 
 void NoteLockStarted(LockStages& stages) {
@@ -25,10 +25,6 @@ bool SeatTakenYields(LockStages& stages) {
     if (stages.stage == LockStage::yielded) return false;
     stages.stage = LockStage::yielded;
     return true;
-}
-
-bool SeatReturnedEndsSaver(const LockStages& stages) {
-    return stages.stage == LockStage::yielded && !stages.commandRuns;
 }
 
 bool LockSucceededEndsSaver(LockStages& stages) {

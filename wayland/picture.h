@@ -44,7 +44,10 @@ struct Picture {
     PictureStage stage = PictureStage::awaitingConfigure;
     PictureContent content = PictureContent::black;
     bool committed = false;   // something was shown: the output is covered
-    bool belowLock = false;   // the saver stepped below its screen lock: no input, no frames
+    // While the saver yields to a screen lock: the picture this black cover takes the place of once
+    // it shows, and whether the animation goes on here should the lock fail.
+    Picture* replaces = nullptr;
+    bool resumesAnimation = false;
 
     // Size and scale, from the compositor.
     int32_t logicalWidth = 0;   // surface coordinates; 0 before the first configure

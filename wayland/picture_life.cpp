@@ -375,7 +375,7 @@ void ShowBlack(Picture& picture) {
 
 bool WantsFrame(const Picture& picture) {
     return picture.content == PictureContent::animation && picture.stage == PictureStage::shown &&
-           picture.frameCallback == nullptr && !picture.belowLock;
+           picture.frameCallback == nullptr;
 }
 
 void ShowNextFrame(Picture& picture) {
@@ -419,25 +419,23 @@ void ShowNextFrame(Picture& picture) {
     picture.committed = true;
 }
 
-void YieldToLock(Picture& picture) {
-    if (picture.layer == nullptr || picture.belowLock) return;
-    picture.belowLock = true;
-    SinkBelowLock(picture);
-}
-
-void SinkBelowLock(Picture& picture) {
-    if (picture.layer == nullptr || zwlr_layer_surface_v1_get_version(picture.layer) < 2) {
-        if (picture.surface != nullptr) wl_surface_commit(picture.surface);
-        return;
-    }
-    zwlr_layer_surface_v1_set_layer(picture.layer, ZWLR_LAYER_SHELL_V1_LAYER_TOP);
-    wl_surface_commit(picture.surface);
-    zwlr_layer_surface_v1_set_layer(picture.layer, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY);
-    wl_surface_commit(picture.surface);
+std::unique_ptr<Picture> MakeCoverPicture(WaylandSession& session, WaylandOutput& output) {
+    std::unique_ptr<Picture> made = MakeLayerPicture(session, output, false);
+    const bool onDemand = zwlr_layer_surface_v1_get_version(made->layer) >= 4;
+    zwlr_layer_surface_v1_set_keyboard_interactivity(made->layer,
+                                                     onDemand ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND
+                                                              : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+    wl_surface_commit(made->surface);
+    return made;
 }
 
 void RiseAsSaver(Picture& picture) {
-    if (picture.layer == nullptr || !picture.belowLock) return;
-    picture.belowLock = false;
+    if (picture.layer == nullptr) return;
+    zwlr_layer_surface_v1_set_keyboard_interactivity(picture.layer,
+                                                     ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
     wl_surface_commit(picture.surface);
+    if (picture.resumesAnimation) {
+        picture.resumesAnimation = false;
+        TakeAnimation(picture, picture.animation);
+    }
 }

@@ -25,21 +25,15 @@ void NoteScaleChange(Picture& picture, const WaylandOutput* output);
 // The picture goes on with `animation`, which an output that went was showing.
 void TakeAnimation(Picture& picture, const AnimationState& animation);
 
-// The saver's picture yields to a screen lock: it draws no more frames and sinks below the locker's
-// surfaces (SinkBelowLock). It keeps asking for the keyboard: the compositor gives it to the
-// topmost such surface, the locker's once the saver is below it, and gives it back to the saver
-// when the locker is gone (the unlock).
-void YieldToLock(Picture& picture);
+// A black cover of `output` on the overlay layer for a saver that yields to a screen lock: the
+// compositor puts it below the surfaces already on that layer, the locker's among them. It takes
+// the keyboard on demand (layer shell version 4 on), so that the compositor gives the keyboard to
+// the locker's surfaces while they are there and to the cover once they are gone; before version
+// 4, not at all.
+std::unique_ptr<Picture> MakeCoverPicture(WaylandSession& session, WaylandOutput& output);
 
-// Puts the picture below every other surface of the overlay layer, and so below a locker's
-// surfaces that came after it, while it stays above everything else: it leaves the layer and
-// comes back in two commits that reach the compositor together (sway 1.7 puts a surface that comes
-// back to a layer below those already there). The saver does this again at every tick while it
-// yields, since a locker's surfaces come some time after it took the seat. Nothing where the layer
-// shell cannot change a layer (before version 2).
-void SinkBelowLock(Picture& picture);
-
-// The saver's picture is the saver again, drawing frames.
+// The saver's picture (or cover) is the saver again: it takes the keyboard, and the animation goes
+// on where it was.
 void RiseAsSaver(Picture& picture);
 
 // Commits a black picture once it is configured (and again after a resize). Does nothing for an

@@ -70,7 +70,6 @@ void OnPointerEnter(void* data, wl_pointer* pointer, uint32_t serial, wl_surface
     WaylandClient& client = *static_cast<WaylandClient*>(data);
     client.seat.pointerSurface = surface;
     client.seat.pointerTaken = false;
-    if (ModeOf(client) == WaylandMode::saver && SeatReturnedEndsSaver(client.lock)) EndProgram(client.session, 0);
     if (ModeOf(client) == WaylandMode::saver) wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
     PointerAt(client, surface, x, y);
 }
@@ -135,7 +134,6 @@ void OnKeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl
     WaylandClient& client = *static_cast<WaylandClient*>(data);
     client.seat.keyboardSurface = surface;
     client.seat.keyboardTaken = false;
-    if (ModeOf(client) == WaylandMode::saver && SeatReturnedEndsSaver(client.lock)) EndProgram(client.session, 0);
 }
 
 void OnKeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface* surface) {

@@ -72,7 +72,7 @@ void OnRegistryGlobal(void* data, wl_registry* registry, uint32_t name, const ch
         globals.wmBase = Bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 1);
         xdg_wm_base_add_listener(globals.wmBase, &wmBaseListener, &session);
     } else if (is(zwlr_layer_shell_v1_interface) && globals.layerShell == nullptr) {
-        globals.layerShell = Bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface, version, 3);
+        globals.layerShell = Bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface, version, 4);
     } else if (is(wp_viewporter_interface) && globals.viewporter == nullptr) {
         globals.viewporter = Bind<wp_viewporter>(registry, name, &wp_viewporter_interface, version, 1);
     } else if (is(wp_fractional_scale_manager_v1_interface) && globals.fractionalManager == nullptr) {

@@ -29,7 +29,7 @@ struct WaylandClient {
     // sinks below a locker's surfaces while it yields.
     LockStages lock;
     LockCommand lockCommand;
-    double nextSink = 0.0;
+    double nextCovers = 0.0;  // while the saver yields: when it next makes its covers anew
 };
 
 // Input that ends the saver, unless its lock has started.

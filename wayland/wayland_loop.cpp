@@ -48,6 +48,9 @@ Picture* PictureOn(WaylandClient& client, const WaylandOutput* output) {
 }
 
 void RemovePicture(WaylandClient& client, Picture* picture) {
+    for (auto& other : client.pictures) {
+        if (other->replaces == picture) other->replaces = nullptr;
+    }
     ForgetSurface(client.seat, picture->surface);
     DestroyPicture(*picture);
     std::erase_if(client.pictures, [picture](const std::unique_ptr<Picture>& p) { return p.get() == picture; });
@@ -103,7 +106,6 @@ void ArrangeOutputs(WaylandClient& client) {
     for (const NewCover& cover : plan.covers) {
         client.pictures.push_back(MakeLayerPicture(session, *session.outputs[cover.output], cover.animated));
         if (cover.takesCarried) TakeAnimation(*client.pictures.back(), client.handOver.carried);
-        if (client.lock.stage == LockStage::yielded) YieldToLock(*client.pictures.back());
     }
     client.handOver.started = plan.after.animationStarted;
     client.handOver.carrying = plan.after.carrying;
@@ -170,10 +172,40 @@ bool Covered(const WaylandClient& client) {
     return true;
 }
 
+// While the saver yields: a new black cover for every output, below the surfaces on the overlay
+// layer (the locker's once they are there); each takes the place of the picture before it once it
+// shows. No new covers while some still wait to show.
+void RenewCovers(WaylandClient& client) {
+    for (const auto& picture : client.pictures) {
+        if (picture->replaces != nullptr) return;
+    }
+    const size_t count = client.pictures.size();
+    for (size_t i = 0; i < count; ++i) {
+        Picture& old = *client.pictures[i];
+        if (old.output == nullptr || old.stage == PictureStage::closed) continue;
+        std::unique_ptr<Picture> cover = MakeCoverPicture(client.session, *old.output);
+        cover->replaces = &old;
+        cover->animation = old.animation;
+        cover->resumesAnimation = old.resumesAnimation || old.content == PictureContent::animation;
+        client.pictures.push_back(std::move(cover));
+    }
+}
+
+// Covers that show now take the place of the pictures before them.
+void RetireCovered(WaylandClient& client) {
+    std::vector<Picture*> retired;
+    for (auto& picture : client.pictures) {
+        if (picture->replaces != nullptr && picture->committed) {
+            retired.push_back(picture->replaces);
+            picture->replaces = nullptr;
+        }
+    }
+    for (Picture* picture : retired) RemovePicture(client, picture);
+}
+
 // Screen locks: the saver's own lock command starts once its time has come and every output is
-// covered; while the saver yields to a locker it sinks below the locker's surfaces at every tick;
-// the saver ends when its command ends under the lock, and is the saver again when the command
-// fails.
+// covered; while the saver yields to a locker it makes its covers anew at every tick; the saver
+// ends when its command ends under the lock, and is the saver again when the command fails.
 void FollowLock(WaylandClient& client, double now) {
     std::string message;
     if (LockIsDue(client.lock, now, Covered(client))) {
@@ -184,9 +216,10 @@ void FollowLock(WaylandClient& client, double now) {
             NoteLockFailed(client.lock);
         }
     }
-    if (client.lock.stage == LockStage::yielded && now >= client.nextSink) {
-        for (auto& picture : client.pictures) SinkBelowLock(*picture);
-        client.nextSink = now + client.session.options->delayMicroseconds * 1e-6;
+    RetireCovered(client);
+    if (client.lock.stage == LockStage::yielded && now >= client.nextCovers) {
+        RenewCovers(client);
+        client.nextCovers = now + client.session.options->delayMicroseconds * 1e-6;
     }
     if (client.lockCommand.pid <= 0) return;
     switch (CheckLockCommand(client.lockCommand, message)) {
@@ -203,21 +236,21 @@ void FollowLock(WaylandClient& client, double now) {
     }
 }
 
-// A locker took the seat from the saver: the saver yields to it.
+// A locker took the seat from the saver: the saver yields to it, with new covers at once.
 void YieldToLocker(WaylandClient& client, double now) {
     if (!SeatTakenYields(client.lock)) return;
-    for (auto& picture : client.pictures) YieldToLock(*picture);
-    client.nextSink = now + client.session.options->delayMicroseconds * 1e-6;
+    RenewCovers(client);
+    client.nextCovers = now + client.session.options->delayMicroseconds * 1e-6;
 }
 
 // How long the loop may wait, in ms, before the locks need a look: until the lock's time comes,
-// until the next sink while the saver yields, or a tenth of a second while a command runs that no
+// until the next covers while the saver yields, or a tenth of a second while a command runs that no
 // descriptor follows. -1: no limit.
 int LockWait(const WaylandClient& client, double now) {
     const auto until = [now](double when) { return std::max(0, static_cast<int>(std::ceil((when - now) * 1000.0))); };
     int wait = -1;
     if (client.lock.stage == LockStage::saving && client.lock.hasLock) wait = until(client.lock.lockAt);
-    if (client.lock.stage == LockStage::yielded) wait = until(client.nextSink);
+    if (client.lock.stage == LockStage::yielded) wait = until(client.nextCovers);
     if (client.lockCommand.pid > 0 && client.lockCommand.endFd < 0) wait = wait < 0 ? 100 : std::min(wait, 100);
     return wait;
 }

@@ -29,20 +29,21 @@ TEST(LockStages, TheLockStartsAfterTheGraceTimeWhenTheOutputsAreCovered) {
     EXPECT_TRUE(LockIsDue(StartLockStages(WithLock(0), 5.0), 5.0, true)) << "no grace time: at once";
 }
 
-// The saver's own lock: it yields when the locker takes the seat, and ends with the command; the
-// seat coming back while the command runs is the locker's business.
+// The saver's own lock: it yields when the locker takes the seat and takes no input while the
+// command runs; it ends with the command.
 TEST(LockStages, TheSaverYieldsToItsLockAndEndsWithIt) {
     LockStages stages = StartLockStages(WithLock(0), 0.0);
     NoteLockStarted(stages);
+    EXPECT_FALSE(InputEndsSaver(stages));
     EXPECT_TRUE(SeatTakenYields(stages));
     EXPECT_FALSE(SeatTakenYields(stages)) << "once";
     EXPECT_FALSE(InputEndsSaver(stages));
-    EXPECT_FALSE(SeatReturnedEndsSaver(stages));
     EXPECT_TRUE(LockSucceededEndsSaver(stages));
 }
 
 // A command that only asks for a lock, or locks nothing: the saver goes on as the saver, yields
-// when a lock takes the seat, and ends when the seat comes back after it.
+// when a lock takes the seat, and input that reaches it after the unlock ends it. So does a lock
+// that another program starts.
 TEST(LockStages, ALockThatComesLaterOrFromElsewhere) {
     LockStages asked = StartLockStages(WithLock(0), 0.0);
     NoteLockStarted(asked);
@@ -50,13 +51,11 @@ TEST(LockStages, ALockThatComesLaterOrFromElsewhere) {
     EXPECT_TRUE(InputEndsSaver(asked));
     EXPECT_FALSE(LockIsDue(asked, 100.0, true)) << "no second lock";
     EXPECT_TRUE(SeatTakenYields(asked));
-    EXPECT_TRUE(SeatReturnedEndsSaver(asked));
+    EXPECT_TRUE(InputEndsSaver(asked));
 
     LockStages plain = StartLockStages(ProgramOptions{}, 0.0);
-    EXPECT_FALSE(SeatReturnedEndsSaver(plain)) << "not before a lock";
     EXPECT_TRUE(SeatTakenYields(plain));
-    EXPECT_FALSE(InputEndsSaver(plain));
-    EXPECT_TRUE(SeatReturnedEndsSaver(plain));
+    EXPECT_TRUE(InputEndsSaver(plain));
 }
 
 // A lock command that fails gives the saver back, for good.
@@ -65,9 +64,9 @@ TEST(LockStages, AFailedLockGivesTheSaverBack) {
     NoteLockStarted(stages);
     SeatTakenYields(stages);
     NoteLockFailed(stages);
+    EXPECT_EQ(stages.stage, LockStage::saving);
     EXPECT_TRUE(InputEndsSaver(stages));
     EXPECT_FALSE(LockIsDue(stages, 100.0, true));
-    EXPECT_FALSE(SeatReturnedEndsSaver(stages));
 }
 
 }  // namespace

@@ -46,13 +46,13 @@ watch() { "${as_user[@]}" python3 "$screen_watch" "$1" "$2" 60 "${@:3}"; }
 program_lines() { grep -c '^corvantis' "$log"; }
 
 # The table: the lock command's options; whether the saver ends as soon as the lock holds
-# (swaylock -f forks once locked) or with the unlock (swaylock in the foreground, and a command
-# that only asks for the lock and returns before it comes, as `loginctl lock-session` does: here
-# a swaylock started in the background a moment later).
+# (swaylock -f forks once locked), with the unlock (swaylock in the foreground), or, for a command
+# that only asks for the lock and returns before it comes (as `loginctl lock-session` does; here a
+# swaylock started in the background a moment later), on the first input after the unlock.
 cases=(
   "--lock-after 1|--lock-command|swaylock -f -c $lock|locked"
   "--lock-after=1|--lock-command=|swaylock -c $lock|unlocked"
-  "--lock-after 1|--lock-command|(sleep 1; exec swaylock -f -c $lock) >/dev/null 2>&1 &|unlocked"
+  "--lock-after 1|--lock-command|(sleep 1; exec swaylock -f -c $lock) >/dev/null 2>&1 &|asked"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r after option command ends <<<"$case"
@@ -73,6 +73,10 @@ for case in "${cases[@]}"; do
   if [ "$ends" = unlocked ]; then
     ended_with 0 "$pid" 30 || fail "$command: the saver did not end with status 0 with the unlock (status $status)"
   fi
+  if [ "$ends" = asked ]; then
+    vnc key 0x61
+    ended_with 0 "$pid" 30 || fail "$command: a key after the unlock did not end the saver with status 0 (status $status)"
+  fi
   wait_for 30 none_running corvantis || fail "$command: a corvantis process is left after the unlock"
   wait_for 30 "${as_user[@]}" python3 "$screen_watch" has "$first" $window || fail "$command: the window did not come back"
   ok "$after $option$command: saver then lock, never the desktop; the password unlocks; nothing left"
@@ -80,16 +84,17 @@ done
 
 # A lock that another program starts (the idle daemon's own lock timeout, before-sleep) while the
 # saver runs takes the seat from it: the saver yields, the lock shows and gets every key, and
-# once it is unlocked the saver ends: the user finds the desktop.
+# once it is unlocked the first input ends the saver.
 saver
 "${as_locker[@]}" swaylock -f -c $lock || fail "swaylock -f beside the saver failed"
 watch "$first" $lock || fail "the lock started beside the saver does not show on $first"
 watch "$second" $lock || fail "the lock started beside the saver does not show on $second"
 vnc type "$password" key 0xff0d
 wait_for 30 none_running swaylock || fail "a lock started beside the saver: the password typed at once did not unlock"
-ended_with 0 "$pid" 30 || fail "a lock started beside the saver: the saver did not end with status 0 after the unlock (status $status)"
+vnc key 0x61
+ended_with 0 "$pid" 30 || fail "a lock started beside the saver: a key after the unlock did not end the saver with status 0 (status $status)"
 wait_for 30 "${as_user[@]}" python3 "$screen_watch" has "$first" $window || fail "the window did not come back after the unlock"
-ok "a lock started beside the saver shows above it and gets the whole password; the saver ends with the unlock"
+ok "a lock started beside the saver shows above it and gets the whole password; a key after the unlock ends the saver"
 
 # A command that ends with success without locking: the saver goes on, and input ends it.
 saver --lock-command true

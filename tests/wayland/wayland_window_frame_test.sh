@@ -9,11 +9,14 @@
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wl_session.sh"
 hack=$(stage "$1") check=$(stage "$here/window_frame_log.py")
+# In the sanitizer build: the caches of libdecor's plugin are no leak of the program's.
+suppressions=$(stage "$here/lsan_suppressions.txt")
 log="$wl_dir/window.log"
 
 # window [NAME=VALUE...]: the window with the protocol log in $log; sets pid once a frame shows.
 window() {
-  "${as_user[@]}" "$@" WAYLAND_DEBUG=1 "$hack" -delay 20000 2>"$log" &
+  "${as_user[@]}" LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0" "$@" WAYLAND_DEBUG=1 \
+    "$hack" -delay 20000 2>"$log" &
   pid=$!
   started $pid
   wait_for 30 follows "$log" 'create_buffer\(.*, 800, 600, ' 'wl_callback@[0-9]+\.done\(' ||
