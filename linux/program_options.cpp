@@ -1,7 +1,9 @@
 #include "linux/program_options.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "linux/messages.h"
 #include "linux/quoted_text.h"
@@ -218,11 +220,13 @@ struct UsesSeen {
     std::string layers;
     std::string png;
     std::string saver;
-    int pngNeedsGiven = 0;
+    std::vector<const OptionRow*> pngNeedsGiven;  // each row once, however often given
 };
 
 void NoteUse(const OptionRow& row, const std::string& argument, UsesSeen& seen) {
-    if (row.pngNeeds) ++seen.pngNeedsGiven;
+    if (row.pngNeeds && std::find(seen.pngNeedsGiven.begin(), seen.pngNeedsGiven.end(), &row) == seen.pngNeedsGiven.end()) {
+        seen.pngNeedsGiven.push_back(&row);
+    }
     std::string* first = nullptr;
     switch (row.use) {
     case OptionUse::display: first = &seen.display; break;
@@ -249,7 +253,7 @@ bool CheckCombinations(const ProgramOptions& options, const UsesSeen& seen, std:
             error = ProgramMessage("%s has no meaning with --png", seen.display.c_str());
             return false;
         }
-        if (seen.pngNeedsGiven < PngNeedsCount()) {
+        if (static_cast<int>(seen.pngNeedsGiven.size()) < PngNeedsCount()) {
             error = ProgramMessage("--png needs --frames N and --size WxH");
             return false;
         }

@@ -122,6 +122,7 @@ TEST(ProgramOptions, RefusesBadInputWithOneLine) {
         {"--mode", "background", "-window-id", "5"},
         {"--mode", "saver", "--output", ""},
         {"--png", "out", "--frames", "3", "--size", "10x10", "--mode", "saver"},
+        {"--png", "out", "--frames", "3", "--frames", "3"},
     };
     for (const auto& fault : faults) {
         ProgramOptions options;
