@@ -91,7 +91,10 @@ cmake -S . -B build/release/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/
 native_targets=(corvantis corvantis_man corvantis_changelog)
 # Where GTK 4 is found, the settings window is built and becomes the package corvantis-settings.
 settings_window=no
-if cmake --build build/release/native --target help | grep -q '^corvantis-settings:'; then
+# (The target list is read whole first: under pipefail, grep -q leaving the pipe early would
+# fail the listing.)
+native_target_list=$(cmake --build build/release/native --target help)
+if grep -q '^corvantis-settings:' <<<"$native_target_list"; then
   settings_window=yes
   native_targets+=(corvantis-settings corvantis_settings_files)
 fi
