@@ -7,15 +7,6 @@
 
 namespace {
 
-struct SettingKey {
-    const char* key;
-    const char* defaultText;
-};
-constexpr SettingKey speedKey = {"speed", "4"};
-constexpr SettingKey xOffsetKey = {"X-offset", "50"};
-constexpr SettingKey yOffsetKey = {"Y-offset", "150"};
-constexpr SettingKey marginKey = {"len", "250"};
-
 std::string ValueText(std::string_view fileText, const SettingKey& key) {
     return ReadProfileValue(fileText, settingsSectionName, key.key, key.defaultText,
                             settingValueCharacters);

@@ -13,6 +13,16 @@
 inline constexpr const char* settingsSectionName = "Setting";
 inline constexpr std::size_t settingValueCharacters = 4;
 
+// A key of the section and the text it reads as when the file lacks it.
+struct SettingKey {
+    const char* key;
+    const char* defaultText;
+};
+inline constexpr SettingKey speedKey = {"speed", "4"};
+inline constexpr SettingKey xOffsetKey = {"X-offset", "50"};
+inline constexpr SettingKey yOffsetKey = {"Y-offset", "150"};
+inline constexpr SettingKey marginKey = {"len", "250"};
+
 // The settings that the file's text gives.
 SaverSettings SettingsFromFileText(std::string_view fileText);
 

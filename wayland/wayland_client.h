@@ -29,7 +29,8 @@ struct WaylandClient {
     // sinks below a locker's surfaces while it yields.
     LockStages lock;
     LockCommand lockCommand;
-    double nextCovers = 0.0;  // while the saver yields: when it next makes its covers anew
+    double yieldedAt = 0.0;   // when the saver yielded to a locker
+    double nextCovers = 0.0;  // while it yields: when it next makes its covers anew
 };
 
 // Input that ends the saver, unless its lock has started.

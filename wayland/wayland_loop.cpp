@@ -203,12 +203,21 @@ void RetireCovered(WaylandClient& client) {
     for (Picture* picture : retired) RemovePicture(client, picture);
 }
 
+// How long the covers stand before they are made anew: a frame's delay (20 ms at least) in the
+// first second after the saver yielded, when a locker's surfaces come, then a second, so that a
+// locked screen costs a wake-up a second (a locker whose surfaces come later is on top within that
+// second).
+double CoverInterval(const WaylandClient& client, double now) {
+    const double frame = client.session.options->delayMicroseconds * 1e-6;
+    return now - client.yieldedAt < 1.0 ? std::clamp(frame, 0.02, 1.0) : 1.0;
+}
+
 // Screen locks: the saver's own lock command starts once its time has come and every output is
 // covered; while the saver yields to a locker it makes its covers anew at every tick; the saver
 // ends when its command ends under the lock, and is the saver again when the command fails.
 void FollowLock(WaylandClient& client, double now) {
     std::string message;
-    if (LockIsDue(client.lock, now, Covered(client))) {
+    if (client.lock.hasLock && LockIsDue(client.lock, now, Covered(client))) {
         if (StartLockCommand(client.session.options->lockCommand, client.lockCommand, message)) {
             NoteLockStarted(client.lock);
         } else {
@@ -219,7 +228,7 @@ void FollowLock(WaylandClient& client, double now) {
     RetireCovered(client);
     if (client.lock.stage == LockStage::yielded && now >= client.nextCovers) {
         RenewCovers(client);
-        client.nextCovers = now + client.session.options->delayMicroseconds * 1e-6;
+        client.nextCovers = now + CoverInterval(client, now);
     }
     if (client.lockCommand.pid <= 0) return;
     switch (CheckLockCommand(client.lockCommand, message)) {
@@ -239,18 +248,23 @@ void FollowLock(WaylandClient& client, double now) {
 // A locker took the seat from the saver: the saver yields to it, with new covers at once.
 void YieldToLocker(WaylandClient& client, double now) {
     if (!SeatTakenYields(client.lock)) return;
+    client.yieldedAt = now;
     RenewCovers(client);
-    client.nextCovers = now + client.session.options->delayMicroseconds * 1e-6;
+    client.nextCovers = now + CoverInterval(client, now);
+}
+
+// Whole milliseconds from `now` until `when` (seconds), rounded up; 0 when it has passed.
+int MillisecondsUntil(double when, double now) {
+    return std::max(0, static_cast<int>(std::ceil((when - now) * 1000.0)));
 }
 
 // How long the loop may wait, in ms, before the locks need a look: until the lock's time comes,
 // until the next covers while the saver yields, or a tenth of a second while a command runs that no
 // descriptor follows. -1: no limit.
 int LockWait(const WaylandClient& client, double now) {
-    const auto until = [now](double when) { return std::max(0, static_cast<int>(std::ceil((when - now) * 1000.0))); };
     int wait = -1;
-    if (client.lock.stage == LockStage::saving && client.lock.hasLock) wait = until(client.lock.lockAt);
-    if (client.lock.stage == LockStage::yielded) wait = until(client.nextCovers);
+    if (client.lock.stage == LockStage::saving && client.lock.hasLock) wait = MillisecondsUntil(client.lock.lockAt, now);
+    if (client.lock.stage == LockStage::yielded) wait = MillisecondsUntil(client.nextCovers, now);
     if (client.lockCommand.pid > 0 && client.lockCommand.endFd < 0) wait = wait < 0 ? 100 : std::min(wait, 100);
     return wait;
 }
@@ -332,7 +346,7 @@ int RunWayland(wl_display* display, const ProgramOptions& options) {
         if (session.ending.done) break;
         bool waiting = false;
         for (const auto& picture : client.pictures) waiting = waiting || WantsFrame(*picture);
-        int timeout = waiting ? std::max(0, static_cast<int>(std::ceil((clock.next - SteadySeconds()) * 1000.0))) : -1;
+        int timeout = waiting ? MillisecondsUntil(clock.next, SteadySeconds()) : -1;
         if (saver) timeout = ShorterWait(timeout, LockWait(client, SteadySeconds()));
         if (!Dispatch(display, timeout, client.lockCommand.endFd)) {
             connected = false;

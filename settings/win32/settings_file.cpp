@@ -3,45 +3,45 @@
 #include <windows.h>
 
 #include "settings/saver_settings.h"
+#include "settings/settings_file_text.h"
 #include "settings/settings_text.h"
 
 namespace {
 
 // A bare name: the profile functions look for it in the Windows directory.
 constexpr const char* settingsFileName = "CorvantisZireRE.ini";
-constexpr const char* settingsSection = "Setting";
 // Four characters and the terminator: a longer value is cut to its first four characters.
-constexpr DWORD valueTextSize = 5;
+constexpr DWORD valueTextSize = settingValueCharacters + 1;
 
 struct ValueText {
     char text[valueTextSize];
 };
 
-ValueText ReadValue(const char* key, const char* defaultText) {
+ValueText ReadValue(const SettingKey& key) {
     ValueText value = {};
-    GetPrivateProfileStringA(settingsSection, key, defaultText, value.text, valueTextSize,
+    GetPrivateProfileStringA(settingsSectionName, key.key, key.defaultText, value.text, valueTextSize,
                              settingsFileName);
     return value;
 }
 
-void WriteInteger(const char* key, int32_t value) {
+void WriteInteger(const SettingKey& key, int32_t value) {
     char text[settingIntegerTextSize];
     FormatSettingInteger(value, text);
-    WritePrivateProfileStringA(settingsSection, key, text, settingsFileName);
+    WritePrivateProfileStringA(settingsSectionName, key.key, text, settingsFileName);
 }
 
 }  // namespace
 
 void LoadSaverSettings() {
-    saverSettings.speed = ParseSettingInteger(ReadValue("speed", "4").text);
-    saverSettings.xOffset = ParseSettingInteger(ReadValue("X-offset", "50").text);
-    saverSettings.yOffset = ParseSettingInteger(ReadValue("Y-offset", "150").text);
-    saverSettings.margin = NarrowToSingle(ParseSettingReal(ReadValue("len", "250").text));
+    saverSettings.speed = ParseSettingInteger(ReadValue(speedKey).text);
+    saverSettings.xOffset = ParseSettingInteger(ReadValue(xOffsetKey).text);
+    saverSettings.yOffset = ParseSettingInteger(ReadValue(yOffsetKey).text);
+    saverSettings.margin = NarrowToSingle(ParseSettingReal(ReadValue(marginKey).text));
 }
 
 void SaveSaverSettings(int32_t speed, int32_t xOffset, int32_t yOffset, int32_t margin) {
-    WriteInteger("speed", speed);
-    WriteInteger("X-offset", xOffset);
-    WriteInteger("Y-offset", yOffset);
-    WriteInteger("len", margin);
+    WriteInteger(speedKey, speed);
+    WriteInteger(xOffsetKey, xOffset);
+    WriteInteger(yOffsetKey, yOffset);
+    WriteInteger(marginKey, margin);
 }

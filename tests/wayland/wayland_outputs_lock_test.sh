@@ -9,23 +9,6 @@ hack=$(stage "$1")
 use_password
 rounds=${CORVANTIS_ROUNDS:-3}
 
-# sway_survived ROUND WHAT: fails the test when sway has ended or its log tells of heap
-# corruption or a signal.
-sway_survived() {
-  local log="$wl_dir/sway$wl_sessions.log"
-  if ! sway_alive || log_has "$log" 'corrupt|double free|free\(\)|malloc|Abort|SIG[A-Z]+'; then
-    tail -n 20 "$log" >&2
-    fail "round $1: sway did not survive $2"
-  fi
-}
-
-# saver NAME: a saver with its WAYLAND_DEBUG log in $wl_dir/NAME.log; sets pid.
-saver() {
-  "${as_user[@]}" WAYLAND_DEBUG=1 "$hack" --mode saver 2>"$wl_dir/$1.log" &
-  pid=$!
-  started $pid
-}
-
 for round in $(seq "$rounds"); do
   start_sway
   second=$(add_output)
@@ -34,7 +17,7 @@ for round in $(seq "$rounds"); do
   start_vnc HEADLESS-1
   vnc_pid=${started_pids[-1]}
 
-  saver first
+  start_logged_saver "$hack" first
   wait_for 30 log_has "$wl_dir/first.log" 'wl_keyboard@[0-9]+\.enter\(' || fail "round $round: the saver did not get the keyboard"
   for _ in 1 2; do
     for output in HEADLESS-1 "$second"; do
@@ -46,15 +29,7 @@ for round in $(seq "$rounds"); do
   vnc key 0x61
   ended_with 0 "$pid" 30 || fail "round $round: a key did not end the saver after the outputs changed"
 
-  "${as_locker[@]}" swaylock -f -c 00ff00 >"$wl_dir/swaylock.log" 2>&1 || fail "round $round: swaylock -f failed"
-  saver under
-  wait_for 30 log_has "$wl_dir/under.log" 'zwlr_layer_surface_v1@[0-9]+\.configure\(' ||
-    fail "round $round: the saver under the lock got no configure"
-  vnc type "$password" key 0xff0d
-  wait_for 30 none_running swaylock || fail "round $round: the password did not unlock swaylock"
-  vnc key 0x61
-  ended_with 0 "$pid" 30 || fail "round $round: a key did not end the saver started under the lock"
-  sway_survived "$round" "the lock, the saver under it and the unlock"
+  lock_with_saver_under "$hack" "$round"
   ok "round $round: sway survived outputs disabled and enabled under the saver, then a lock with a saver under it"
 
   kill "$vnc_pid" "$sway_pid"

@@ -317,3 +317,35 @@ set_locker_environment() {
     as_locker+=("$word")
   done
 }
+
+# For the tests of sway's survival (outputs that change under the saver, then a lock).
+# sway_survived ROUND WHAT: fails the test when sway has ended or its log tells of heap corruption
+# or a signal.
+sway_survived() {
+  local log="$wl_dir/sway$wl_sessions.log"
+  if ! sway_alive || log_has "$log" 'corrupt|double free|free\(\)|malloc|Abort|SIG[A-Z]+'; then
+    tail -n 20 "$log" >&2
+    fail "round $1: sway did not survive $2"
+  fi
+}
+# start_logged_saver CORVANTIS NAME: a saver with its WAYLAND_DEBUG log in $wl_dir/NAME.log; sets
+# pid.
+start_logged_saver() {
+  "${as_user[@]}" WAYLAND_DEBUG=1 "$1" --mode saver 2>"$wl_dir/$2.log" &
+  pid=$!
+  started $pid
+}
+# lock_with_saver_under CORVANTIS ROUND: swaylock -f, a saver started under the lock, the unlock
+# by the password typed at once and a key that ends that saver; sway survives it all.
+lock_with_saver_under() {
+  local round=$2
+  "${as_locker[@]}" swaylock -f -c 00ff00 >"$wl_dir/swaylock.log" 2>&1 || fail "round $round: swaylock -f failed"
+  start_logged_saver "$1" under
+  wait_for 30 log_has "$wl_dir/under.log" 'zwlr_layer_surface_v1@[0-9]+\.configure\(' ||
+    fail "round $round: the saver under the lock got no configure"
+  vnc type "$password" key 0xff0d
+  wait_for 30 none_running swaylock || fail "round $round: the password did not unlock swaylock"
+  vnc key 0x61
+  ended_with 0 "$pid" 30 || fail "round $round: a key did not end the saver started under the lock"
+  sway_survived "$round" "the lock, the saver under it and the unlock"
+}
