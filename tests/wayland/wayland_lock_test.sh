@@ -22,7 +22,8 @@ lock=00ff00    # swaylock's colour
 start_sway 'for_window [app_id="foot"] fullscreen enable'
 first=HEADLESS-1
 sway_do output "$first" mode 640x480 position 0 0
-"${as_user[@]}" foot -o colors.background=$window cat >"$wl_dir/foot.log" 2>&1 &
+# foot's shell starts in the user's home: the checkout (the test's folder) may be closed to it.
+"${as_user[@]}" foot --working-directory="$wl_dir/home" -o colors.background=$window cat >"$wl_dir/foot.log" 2>&1 &
 foot_pid=$!
 started $foot_pid
 second=$(add_output)
