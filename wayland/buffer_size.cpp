@@ -15,6 +15,12 @@ BufferSize SizeBuffers(const BufferRequest& request) {
     size.deviceWidth = scaled(request.logicalWidth);
     size.deviceHeight = scaled(request.logicalHeight);
     size.drawable = IsDrawableSize(size.deviceWidth, size.deviceHeight);
+    if (request.cover && request.hasViewport) {
+        size.viewported = size.fits = true;
+        size.pixelWidth = size.pixelHeight = 3;
+        size.sourceInset = 1;
+        return size;
+    }
     size.black = !request.animated || !size.drawable;
     size.viewported = request.hasViewport && (fractional || (size.black && !size.drawable));
     if (size.black && !size.drawable && size.viewported) {

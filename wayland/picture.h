@@ -44,6 +44,7 @@ struct Picture {
     PictureStage stage = PictureStage::awaitingConfigure;
     PictureContent content = PictureContent::black;
     bool committed = false;   // something was shown: the output is covered
+    bool cover = false;       // a black cover while the saver stands aside for a lock
     // While the saver yields to a screen lock: the picture this black cover takes the place of once
     // it shows, and whether the animation goes on here should the lock fail.
     Picture* replaces = nullptr;

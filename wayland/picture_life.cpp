@@ -191,7 +191,8 @@ bool FitBuffers(Picture& picture) {
     picture.blackCommitted = false;
     const bool animated = picture.content == PictureContent::animation;
     const BufferSize size = SizeBuffers({picture.logicalWidth, picture.logicalHeight, IntegerScale(picture),
-                                         picture.fractionalScale, picture.viewport != nullptr, animated});
+                                         picture.fractionalScale, picture.viewport != nullptr, animated,
+                                         picture.cover});
     picture.size = size;
     if (animated && !size.drawable) {
         ComplainStaysBlack(std::string(OutputName(picture)) + " of " + std::to_string(size.deviceWidth) + "x" +
@@ -208,6 +209,15 @@ bool FitBuffers(Picture& picture) {
             wp_viewport_set_destination(picture.viewport, picture.logicalWidth, picture.logicalHeight);
         } else {
             wp_viewport_set_destination(picture.viewport, -1, -1);
+        }
+        const int32_t inset = size.sourceInset;
+        const wl_fixed_t none = wl_fixed_from_int(-1);
+        if (inset > 0) {
+            wp_viewport_set_source(picture.viewport, wl_fixed_from_int(inset), wl_fixed_from_int(inset),
+                                   wl_fixed_from_int(size.pixelWidth - 2 * inset),
+                                   wl_fixed_from_int(size.pixelHeight - 2 * inset));
+        } else {
+            wp_viewport_set_source(picture.viewport, none, none, none, none);
         }
     }
     const int count = size.black ? 1 : 2;
@@ -421,19 +431,15 @@ void ShowNextFrame(Picture& picture) {
 
 std::unique_ptr<Picture> MakeCoverPicture(WaylandSession& session, WaylandOutput& output) {
     std::unique_ptr<Picture> made = MakeLayerPicture(session, output, false);
-    const bool onDemand = zwlr_layer_surface_v1_get_version(made->layer) >= 4;
-    zwlr_layer_surface_v1_set_keyboard_interactivity(made->layer,
-                                                     onDemand ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND
-                                                              : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
-    wl_surface_commit(made->surface);
+    made->cover = true;
     return made;
 }
 
 void RiseAsSaver(Picture& picture) {
-    if (picture.layer == nullptr) return;
-    zwlr_layer_surface_v1_set_keyboard_interactivity(picture.layer,
-                                                     ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
-    wl_surface_commit(picture.surface);
+    if (picture.cover) {
+        picture.cover = false;
+        picture.buffersStale = true;
+    }
     if (picture.resumesAnimation) {
         picture.resumesAnimation = false;
         TakeAnimation(picture, picture.animation);

@@ -25,15 +25,14 @@ void NoteScaleChange(Picture& picture, const WaylandOutput* output);
 // The picture goes on with `animation`, which an output that went was showing.
 void TakeAnimation(Picture& picture, const AnimationState& animation);
 
-// A black cover of `output` on the overlay layer for a saver that yields to a screen lock: the
-// compositor puts it below the surfaces already on that layer, the locker's among them. It takes
-// the keyboard on demand (layer shell version 4 on), so that the compositor gives the keyboard to
-// the locker's surfaces while they are there and to the cover once they are gone; before version
-// 4, not at all.
+// A black cover of `output` on the overlay layer for a saver that stands aside for a screen lock:
+// the compositor puts it below the surfaces already on that layer, the locker's among them. It
+// takes the keyboard as the saver does, so that the compositor gives it back to the cover once the
+// locker's surfaces have gone; while they are there, they have it. Where the compositor offers
+// a viewport its buffer is a few pixels, stretched.
 std::unique_ptr<Picture> MakeCoverPicture(WaylandSession& session, WaylandOutput& output);
 
-// The saver's picture (or cover) is the saver again: it takes the keyboard, and the animation goes
-// on where it was.
+// The saver's cover is the saver again: the animation goes on where it was, at full size.
 void RiseAsSaver(Picture& picture);
 
 // Commits a black picture once it is configured (and again after a resize). Does nothing for an

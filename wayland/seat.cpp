@@ -8,8 +8,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "wayland/wayland_client.h"
-
 namespace {
 
 // release is the destructor from version 3 of the pointer and keyboard and 5 of the seat on.
@@ -23,77 +21,63 @@ void DropKeyboard(wl_keyboard* keyboard) {
     else wl_keyboard_destroy(keyboard);
 }
 
-WaylandMode ModeOf(const WaylandClient& client) {
-    return client.session.options->mode;
+SurfaceFacts Describe(const WaylandSeat& seat, wl_surface* surface) {
+    if (surface == nullptr) return {false, true, true, 1.0};
+    return seat.owner.describe(seat.owner.context, surface);
 }
 
 // A surface position in device pixels of the picture under it.
-CursorPoint DevicePoint(WaylandClient& client, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
-    double factor = 1.0;
-    if (Picture* picture = FindPicture(client, surface);
-        picture != nullptr && picture->logicalWidth > 0 && picture->size.pixelWidth > 1) {
-        factor = static_cast<double>(picture->size.pixelWidth) / picture->logicalWidth;
-    } else if (picture != nullptr && picture->output != nullptr) {
-        factor = picture->output->scale;
-    }
+CursorPoint DevicePoint(const WaylandSeat& seat, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+    const double factor = Describe(seat, surface).scale;
     return {static_cast<int32_t>(std::floor(wl_fixed_to_double(x) * factor)),
             static_cast<int32_t>(std::floor(wl_fixed_to_double(y) * factor))};
 }
 
-// The surface is going away with its output (or the compositor closed it): the pointer and the
-// keyboard leaving it are the compositor moving them onto another of the saver's surfaces, not a
-// locker taking them.
-bool Going(WaylandClient& client, wl_surface* surface) {
-    const Picture* picture = FindPicture(client, surface);
-    if (picture == nullptr || picture->stage == PictureStage::closed) return true;
-    const std::vector<uint32_t>& removed = client.session.outputChanges.removed;
-    return picture->output != nullptr &&
-           std::find(removed.begin(), removed.end(), picture->output->globalName) != removed.end();
+void SaverInput(WaylandSeat& seat) {
+    seat.owner.saverInput(seat.owner.context);
 }
 
-void PointerAt(WaylandClient& client, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
-    if (ModeOf(client) != WaylandMode::saver || surface == nullptr) return;
-    const CursorPoint point = DevicePoint(client, surface, x, y);
-    PointerAnchor& anchor = client.seat.anchor;
+void PointerAt(WaylandSeat& seat, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+    if (seat.mode != WaylandMode::saver || surface == nullptr) return;
+    const CursorPoint point = DevicePoint(seat, surface, x, y);
+    PointerAnchor& anchor = seat.anchor;
     // When the compositor closed the surface the pointer was anchored on (its output went), the
     // compositor itself moves the pointer onto another output: the pointer anchors anew there.
-    const Picture* anchored = anchor.taken ? FindPicture(client, anchor.surface) : nullptr;
-    if (!anchor.taken || anchored == nullptr || anchored->stage == PictureStage::closed) {
+    if (!anchor.taken || Describe(seat, anchor.surface).closed) {
         anchor = {true, surface, point};
         return;
     }
-    if (surface != anchor.surface || PointerTravelEndsSaver(anchor.point, point)) SaverInput(client);
+    if (surface != anchor.surface || PointerTravelEndsSaver(anchor.point, point)) SaverInput(seat);
 }
 
+// The pointer leaving counts for nothing but where it is: a compositor sends a leave when it
+// hides an idle cursor, too.
 void OnPointerEnter(void* data, wl_pointer* pointer, uint32_t serial, wl_surface* surface, wl_fixed_t x,
                     wl_fixed_t y) {
-    WaylandClient& client = *static_cast<WaylandClient*>(data);
-    client.seat.pointerSurface = surface;
-    client.seat.pointerTaken = false;
-    if (ModeOf(client) == WaylandMode::saver) wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
-    PointerAt(client, surface, x, y);
+    WaylandSeat& seat = *static_cast<WaylandSeat*>(data);
+    seat.pointerSurface = surface;
+    if (seat.mode == WaylandMode::saver) wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+    PointerAt(seat, surface, x, y);
 }
 
-void OnPointerLeave(void* data, wl_pointer*, uint32_t, wl_surface* surface) {
-    WaylandClient& client = *static_cast<WaylandClient*>(data);
-    client.seat.pointerSurface = nullptr;
-    client.seat.pointerTaken = !Going(client, surface);
+void OnPointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*) {
+    static_cast<WaylandSeat*>(data)->pointerSurface = nullptr;
 }
 
 void OnPointerMotion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
-    WaylandClient& client = *static_cast<WaylandClient*>(data);
-    PointerAt(client, client.seat.pointerSurface, x, y);
+    WaylandSeat& seat = *static_cast<WaylandSeat*>(data);
+    PointerAt(seat, seat.pointerSurface, x, y);
 }
 
 void OnPointerButton(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t, uint32_t state) {
-    WaylandClient& client = *static_cast<WaylandClient*>(data);
-    if (ModeOf(client) == WaylandMode::saver && state == WL_POINTER_BUTTON_STATE_PRESSED) SaverInput(client);
+    WaylandSeat& seat = *static_cast<WaylandSeat*>(data);
+    if (seat.mode == WaylandMode::saver && state == WL_POINTER_BUTTON_STATE_PRESSED) SaverInput(seat);
 }
 
 // The scroll wheel (and a touchpad's scrolling) is input too.
 void OnPointerAxis(void* data, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {
-    WaylandClient& client = *static_cast<WaylandClient*>(data);
-    if (ModeOf(client) == WaylandMode::saver) SaverInput(client);
+    WaylandSeat& seat = *static_cast<WaylandSeat*>(data);
+    if (seat.mode == WaylandMode::saver) SaverInput(seat);
 }
 void OnPointerFrame(void*, wl_pointer*) {}
 void OnPointerAxisSource(void*, wl_pointer*, uint32_t) {}
@@ -108,9 +92,8 @@ const wl_pointer_listener pointerListener = {OnPointerEnter,      OnPointerLeave
 
 // The window needs the keymap to know q from other keys; the saver ends on any key.
 void OnKeyboardKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
-    WaylandClient& client = *static_cast<WaylandClient*>(data);
-    WaylandSeat& seat = client.seat;
-    if (ModeOf(client) != WaylandMode::window || format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
+    WaylandSeat& seat = *static_cast<WaylandSeat*>(data);
+    if (seat.mode != WaylandMode::window || format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
         close(fd);
         return;
     }
@@ -130,33 +113,77 @@ void OnKeyboardKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uin
     seat.keyState = xkb_state_new(keymap);
 }
 
-void OnKeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
-    WaylandClient& client = *static_cast<WaylandClient*>(data);
-    client.seat.keyboardSurface = surface;
-    client.seat.keyboardTaken = false;
+void EndTransit(KeyboardFocus& focus) {
+    if (focus.transit != nullptr) wl_callback_destroy(focus.transit);
+    focus.transit = nullptr;
 }
 
+void StartTransit(WaylandSeat& seat);
+
+// An enter right after a leave of the same round: to the surface it left, someone else had the
+// keyboard in between (a locker's input inhibitor, fought over); to another of the program's
+// surfaces, it moved between them. An enter of a surface that the program has destroyed tells
+// nothing yet: the compositor moves the keyboard again once it learns of the destruction.
+void OnKeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
+    WaylandSeat& seat = *static_cast<WaylandSeat*>(data);
+    KeyboardFocus& focus = seat.focus;
+    const bool fought = focus.leavingPending && focus.leaving == surface && surface != nullptr;
+    focus.leavingPending = false;
+    focus.leaving = nullptr;
+    if (fought) focus.foughtNews = true;
+    focus.surface = surface;
+    if (surface == nullptr) {
+        StartTransit(seat);
+        return;
+    }
+    EndTransit(focus);
+    if (focus.away) focus.backNews = true;
+    focus.away = false;
+    focus.everOurs = true;
+}
+
+// A leave from a surface that is going away (its output went) is the compositor moving the
+// keyboard itself. The program's own destruction of a surface brings no leave.
 void OnKeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface* surface) {
-    WaylandClient& client = *static_cast<WaylandClient*>(data);
-    client.seat.keyboardSurface = nullptr;
-    client.seat.keyboardTaken = !Going(client, surface);
+    WaylandSeat& seat = *static_cast<WaylandSeat*>(data);
+    KeyboardFocus& focus = seat.focus;
+    focus.surface = nullptr;
+    if (surface != nullptr && Describe(seat, surface).going) return;
+    focus.leavingPending = true;
+    focus.leaving = surface;
+}
+
+// The compositor has handled the destruction of the surface that had the keyboard: no enter came,
+// so another program's surface has it.
+void OnTransitDone(void* data, wl_callback*, uint32_t) {
+    KeyboardFocus& focus = static_cast<WaylandSeat*>(data)->focus;
+    EndTransit(focus);
+    if (focus.surface == nullptr && !focus.leavingPending) focus.away = focus.takenNews = true;
+}
+
+const wl_callback_listener transitListener = {OnTransitDone};
+
+void StartTransit(WaylandSeat& seat) {
+    EndTransit(seat.focus);
+    seat.focus.transit = wl_display_sync(seat.display);
+    wl_callback_add_listener(seat.focus.transit, &transitListener, &seat);
 }
 
 void OnKeyboardKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
-    WaylandClient& client = *static_cast<WaylandClient*>(data);
+    WaylandSeat& seat = *static_cast<WaylandSeat*>(data);
     if (state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
-    if (ModeOf(client) == WaylandMode::saver) {
-        SaverInput(client);
+    if (seat.mode == WaylandMode::saver) {
+        SaverInput(seat);
         return;
     }
-    if (ModeOf(client) != WaylandMode::window || client.seat.keyState == nullptr) return;
+    if (seat.mode != WaylandMode::window || seat.keyState == nullptr) return;
     // Evdev key codes are 8 below the keymap's.
-    if (IsQuitKey(xkb_state_key_get_one_sym(client.seat.keyState, key + 8))) EndProgram(client.session, 0);
+    if (IsQuitKey(xkb_state_key_get_one_sym(seat.keyState, key + 8))) seat.owner.quit(seat.owner.context);
 }
 
 void OnKeyboardModifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched,
                          uint32_t locked, uint32_t group) {
-    WaylandSeat& seat = static_cast<WaylandClient*>(data)->seat;
+    WaylandSeat& seat = *static_cast<WaylandSeat*>(data);
     if (seat.keyState != nullptr) xkb_state_update_mask(seat.keyState, depressed, latched, locked, 0, 0, group);
 }
 
@@ -166,13 +193,12 @@ const wl_keyboard_listener keyboardListener = {OnKeyboardKeymap, OnKeyboardEnter
                                                OnKeyboardKey,    OnKeyboardModifiers, OnKeyboardRepeatInfo};
 
 void OnSeatCapabilities(void* data, wl_seat* seat, uint32_t capabilities) {
-    WaylandClient& client = *static_cast<WaylandClient*>(data);
-    WaylandSeat& devices = client.seat;
+    WaylandSeat& devices = *static_cast<WaylandSeat*>(data);
     const bool pointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
     const bool keyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
     if (pointer && devices.pointer == nullptr) {
         devices.pointer = wl_seat_get_pointer(seat);
-        wl_pointer_add_listener(devices.pointer, &pointerListener, &client);
+        wl_pointer_add_listener(devices.pointer, &pointerListener, &devices);
     } else if (!pointer && devices.pointer != nullptr) {
         DropPointer(devices.pointer);
         devices.pointer = nullptr;
@@ -180,11 +206,12 @@ void OnSeatCapabilities(void* data, wl_seat* seat, uint32_t capabilities) {
     }
     if (keyboard && devices.keyboard == nullptr) {
         devices.keyboard = wl_seat_get_keyboard(seat);
-        wl_keyboard_add_listener(devices.keyboard, &keyboardListener, &client);
+        wl_keyboard_add_listener(devices.keyboard, &keyboardListener, &devices);
     } else if (!keyboard && devices.keyboard != nullptr) {
         DropKeyboard(devices.keyboard);
         devices.keyboard = nullptr;
-        devices.keyboardSurface = nullptr;
+        EndTransit(devices.focus);
+        devices.focus = KeyboardFocus{};
     }
 }
 
@@ -194,24 +221,44 @@ const wl_seat_listener seatListener = {OnSeatCapabilities, OnSeatName};
 
 }  // namespace
 
-void ListenToSeat(WaylandClient& client, wl_seat* seat) {
-    client.seat.seat = seat;
-    wl_seat_add_listener(seat, &seatListener, &client);
+void ListenToSeat(WaylandSeat& devices, wl_display* display, wl_seat* seat, WaylandMode mode,
+                  const SeatOwner& owner) {
+    devices.seat = seat;
+    devices.display = display;
+    devices.mode = mode;
+    devices.owner = owner;
+    wl_seat_add_listener(seat, &seatListener, &devices);
 }
 
-bool TakeFocusLoss(WaylandSeat& seat) {
-    const bool lost = seat.pointerTaken || seat.keyboardTaken;
-    seat.pointerTaken = seat.keyboardTaken = false;
-    return lost;
+FocusNews TakeFocusNews(WaylandSeat& seat) {
+    KeyboardFocus& focus = seat.focus;
+    if (focus.leavingPending) {
+        focus.leavingPending = false;
+        focus.leaving = nullptr;
+        focus.away = true;
+        focus.takenNews = true;
+    }
+    const FocusNews news = {focus.takenNews, focus.foughtNews, focus.backNews};
+    focus.takenNews = focus.foughtNews = focus.backNews = false;
+    return news;
+}
+
+bool KeyboardAway(const WaylandSeat& seat) {
+    return seat.keyboard != nullptr && seat.focus.away;
 }
 
 void ForgetSurface(WaylandSeat& seat, wl_surface* surface) {
     if (seat.pointerSurface == surface) seat.pointerSurface = nullptr;
-    if (seat.keyboardSurface == surface) seat.keyboardSurface = nullptr;
     if (seat.anchor.surface == surface) seat.anchor = PointerAnchor{};
+    KeyboardFocus& focus = seat.focus;
+    if (focus.surface == surface && surface != nullptr) {
+        focus.surface = nullptr;
+        StartTransit(seat);
+    }
 }
 
 void ReleaseSeat(WaylandSeat& seat) {
+    EndTransit(seat.focus);
     if (seat.pointer != nullptr) DropPointer(seat.pointer);
     if (seat.keyboard != nullptr) DropKeyboard(seat.keyboard);
     if (seat.seat != nullptr) {

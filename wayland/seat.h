@@ -1,12 +1,12 @@
 #pragma once
 #include <wayland-client.h>
 
+#include "linux/program_options.h"
 #include "linux/window_rules.h"
 
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
-struct WaylandClient;
 
 // The pointer's start for the saver's close rule: where it first entered a surface, in device
 // pixels of that surface.
@@ -14,6 +14,43 @@ struct PointerAnchor {
     bool taken = false;
     wl_surface* surface = nullptr;
     CursorPoint point = {0, 0};
+};
+
+// What the seat asks of the layer above about a surface.
+struct SurfaceFacts {
+    bool ours = false;     // one of the program's surfaces
+    bool closed = false;   // the compositor will not show it again
+    bool going = false;    // closed, or its output went: the compositor moves focus off it itself
+    double scale = 1.0;    // from surface coordinates to the device pixels of its buffers
+};
+
+// The layer above the seat: what it tells of its surfaces, and where the seat reports input. The
+// seat calls nothing else above it.
+struct SeatOwner {
+    void* context = nullptr;
+    SurfaceFacts (*describe)(void* context, wl_surface* surface) = nullptr;
+    void (*saverInput)(void* context) = nullptr;  // input that ends a saver, as far as its lock allows
+    void (*quit)(void* context) = nullptr;        // the window's quit key
+};
+
+// Where the keyboard's focus is, as far as it concerns the saver's lock.
+struct KeyboardFocus {
+    wl_surface* surface = nullptr;  // the program's surface with the focus now, or null
+    bool everOurs = false;          // it came to one of the program's surfaces at some time
+    bool away = false;              // it left for another program's surface and has not come back
+    bool takenNews = false;         // since the last look it left for another program's surface
+    bool foughtNews = false;        // since the last look it left a surface and came back to it at once
+    bool backNews = false;          // since the last look it came back after it had left
+    // A leave read in the current round of events: a move between the program's own surfaces when
+    // an enter of another of them follows in the same round. The surface may be null: one that the
+    // program destroyed before the compositor learned of it.
+    bool leavingPending = false;
+    wl_surface* leaving = nullptr;
+    // The program destroyed the surface that had the focus (or the compositor gave the focus to
+    // one that the program had destroyed): the compositor either gives it to another of the
+    // program's surfaces (an enter) or to another program's (no word at all), which the answer to
+    // a sync tells.
+    wl_callback* transit = nullptr;
 };
 
 // The seat's devices and what the program keeps of them.
@@ -24,13 +61,12 @@ struct WaylandSeat {
     xkb_context* xkb = nullptr;
     xkb_keymap* keymap = nullptr;
     xkb_state* keyState = nullptr;
-    wl_surface* pointerSurface = nullptr;   // under the pointer now
-    wl_surface* keyboardSurface = nullptr;  // with the keyboard's focus now
-    // The pointer or the keyboard left the program's surfaces and has not come back to one of
-    // them since: another program has taken it (a screen lock's input inhibitor, or its surfaces).
-    bool pointerTaken = false;
-    bool keyboardTaken = false;
+    wl_surface* pointerSurface = nullptr;  // under the pointer now
+    KeyboardFocus focus;
     PointerAnchor anchor;
+    WaylandMode mode = WaylandMode::window;
+    SeatOwner owner;
+    wl_display* display = nullptr;
 };
 
 // Follows the seat's pointer and keyboard. The saver ends with status 0 on a key press, a button
@@ -39,14 +75,26 @@ struct WaylandSeat {
 // closed the first one (its output went) and moved the pointer itself. The saver hides the
 // pointer, and the scroll wheel ends it too. The window ends on q or Escape. The background takes
 // no input.
-void ListenToSeat(WaylandClient& client, wl_seat* seat);
+void ListenToSeat(WaylandSeat& devices, wl_display* display, wl_seat* seat, WaylandMode mode,
+                  const SeatOwner& owner);
 
-// True when the pointer or the keyboard left the program's surfaces for another program's since
-// the last look; the look clears it. A move from one of the program's surfaces to another is no
-// leaving, as long as the compositor tells both at once.
-bool TakeFocusLoss(WaylandSeat& seat);
+// What became of the keyboard's focus since the last look, which clears it. Call it once the
+// events of a round have been read: a leave that no enter followed in that round counts then.
+struct FocusNews {
+    bool taken = false;   // it left for another program's surface
+    bool fought = false;  // it left a surface and came back to it in one round: someone had it in
+                          // between (a locker's input inhibitor), or the compositor arranged anew;
+                          // never for a surface that the program has destroyed
+    bool back = false;    // it came back to one of the program's surfaces after it had left
+};
+FocusNews TakeFocusNews(WaylandSeat& seat);
 
-// The surface is going away: the pointer and the keyboard are no longer on it.
+// True when the seat has a keyboard whose focus left the program's surfaces for another
+// program's, or never came to them (the layer above says so), and has not come since.
+bool KeyboardAway(const WaylandSeat& seat);
+
+// The surface is gone (call it after destroying it): the pointer and the keyboard are no longer on
+// it.
 void ForgetSurface(WaylandSeat& seat, wl_surface* surface);
 
 void ReleaseSeat(WaylandSeat& seat);

@@ -91,6 +91,7 @@ void OnRegistryGlobal(void* data, wl_registry* registry, uint32_t name, const ch
         output->output = Bind<wl_output>(registry, name, &wl_output_interface, version, 4);
         wl_output_add_listener(output->output, &outputListener, output.get());
         session.outputs.push_back(std::move(output));
+        session.outputChanges.pending = true;
     }
 }
 

@@ -4,8 +4,8 @@
 
 #include "linux/frame_clock.h"
 #include "linux/lock_command.h"
-#include "wayland/lock_stages.h"
 #include "wayland/picture.h"
+#include "wayland/screen_lock.h"
 #include "wayland/seat.h"
 #include "wayland/session.h"
 
@@ -25,16 +25,17 @@ struct WaylandClient {
     std::vector<std::unique_ptr<Picture>> pictures;
     SaverHandOver handOver;
     FpsMeter fps;
-    // Screen locks: the stage, the saver's own lock command once started, and when the saver next
-    // sinks below a locker's surfaces while it yields.
-    LockStages lock;
+    // Screen locks: the lock's state, the saver's own lock command once started, and its covers
+    // while it stands aside: black pictures made anew, each below the surfaces already there (a
+    // locker's among them), at every tick until fastCoversUntil, then once a second while its lock
+    // command runs or its lock is awaited, then no more.
+    ScreenLock lock;
     LockCommand lockCommand;
-    double yieldedAt = 0.0;   // when the saver yielded to a locker
-    double nextCovers = 0.0;  // while it yields: when it next makes its covers anew
+    bool aside = false;
+    double fastCoversUntil = 0.0;
+    double nextCovers = 0.0;
+    // Once every output first shows a picture: a sync, whose answer comes after the compositor
+    // has given the keyboard to the saver's surfaces, unless a lock holds it.
+    wl_callback* firstLook = nullptr;
+    bool looked = false;
 };
-
-// Input that ends the saver, unless its lock has started.
-void SaverInput(WaylandClient& client);
-
-// The picture whose surface is `surface`, or null.
-Picture* FindPicture(WaylandClient& client, wl_surface* surface);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "linux/messages.h"
 #include "linux/quoted_text.h"
@@ -47,12 +48,23 @@ Picture* PictureOn(WaylandClient& client, const WaylandOutput* output) {
     return nullptr;
 }
 
+// The picture whose surface is `surface`, or null.
+Picture* FindPicture(WaylandClient& client, wl_surface* surface) {
+    for (auto& picture : client.pictures) {
+        if (picture->surface == surface) return picture.get();
+    }
+    return nullptr;
+}
+
 void RemovePicture(WaylandClient& client, Picture* picture) {
     for (auto& other : client.pictures) {
         if (other->replaces == picture) other->replaces = nullptr;
     }
-    ForgetSurface(client.seat, picture->surface);
+    // After the destruction, so that the seat's sync is answered once the compositor has moved the
+    // focus off the surface.
+    wl_surface* surface = picture->surface;
     DestroyPicture(*picture);
+    ForgetSurface(client.seat, surface);
     std::erase_if(client.pictures, [picture](const std::unique_ptr<Picture>& p) { return p.get() == picture; });
 }
 
@@ -104,8 +116,17 @@ void ArrangeOutputs(WaylandClient& client) {
         options, {client.handOver.started, client.handOver.carrying, !client.pictures.empty()}, views);
     if (plan.firstPictureTakesCarried) TakeAnimation(*client.pictures.front(), client.handOver.carried);
     for (const NewCover& cover : plan.covers) {
-        client.pictures.push_back(MakeLayerPicture(session, *session.outputs[cover.output], cover.animated));
-        if (cover.takesCarried) TakeAnimation(*client.pictures.back(), client.handOver.carried);
+        WaylandOutput& output = *session.outputs[cover.output];
+        if (client.aside) {
+            client.pictures.push_back(MakeCoverPicture(session, output));
+            client.pictures.back()->resumesAnimation = cover.animated;
+        } else {
+            client.pictures.push_back(MakeLayerPicture(session, output, cover.animated));
+        }
+        if (cover.takesCarried) {
+            client.pictures.back()->animation = client.handOver.carried;
+            if (!client.aside) TakeAnimation(*client.pictures.back(), client.handOver.carried);
+        }
     }
     client.handOver.started = plan.after.animationStarted;
     client.handOver.carrying = plan.after.carrying;
@@ -172,9 +193,14 @@ bool Covered(const WaylandClient& client) {
     return true;
 }
 
-// While the saver yields: a new black cover for every output, below the surfaces on the overlay
-// layer (the locker's once they are there); each takes the place of the picture before it once it
-// shows. No new covers while some still wait to show.
+// The saver draws unless it stands aside for a lock; the window and the background always draw.
+bool Draws(const WaylandClient& client) {
+    return client.session.options->mode != WaylandMode::saver || SaverDraws(client.lock);
+}
+
+// While the saver stands aside: a new black cover for every output, below the surfaces on the
+// overlay layer (the locker's once they are there); each takes the place of the picture before it
+// once it shows. No new covers while some still wait to show.
 void RenewCovers(WaylandClient& client) {
     for (const auto& picture : client.pictures) {
         if (picture->replaces != nullptr) return;
@@ -203,70 +229,116 @@ void RetireCovered(WaylandClient& client) {
     for (Picture* picture : retired) RemovePicture(client, picture);
 }
 
-// How long the covers stand before they are made anew: a frame's delay (20 ms at least) in the
-// first second after the saver yielded, when a locker's surfaces come, then a second, so that a
-// locked screen costs a wake-up a second (a locker whose surfaces come later is on top within that
-// second).
-double CoverInterval(const WaylandClient& client, double now) {
-    const double frame = client.session.options->delayMicroseconds * 1e-6;
-    return now - client.yieldedAt < 1.0 ? std::clamp(frame, 0.02, 1.0) : 1.0;
+// When the covers are next made anew while the saver stands aside: at every tick (a frame's
+// delay, 20 ms at least) for a second after it stepped aside or the keyboard was last taken, when
+// a locker's surfaces come; then once a second while its own lock command runs or the lock it
+// asked for is awaited; then never, so that a locked screen costs the compositor nothing.
+double NextCovers(const WaylandClient& client, double now) {
+    if (now < client.fastCoversUntil) return now + std::clamp(client.session.options->delayMicroseconds * 1e-6, 0.02, 1.0);
+    const LockState state = client.lock.state;
+    if (state == LockState::locking || state == LockState::lockAsked) return now + 1.0;
+    return std::numeric_limits<double>::infinity();
 }
 
-// Screen locks: the saver's own lock command starts once its time has come and every output is
-// covered; while the saver yields to a locker it makes its covers anew at every tick; the saver
-// ends when its command ends under the lock, and is the saver again when the command fails.
-void FollowLock(WaylandClient& client, double now) {
-    std::string message;
-    if (client.lock.hasLock && LockIsDue(client.lock, now, Covered(client))) {
-        if (StartLockCommand(client.session.options->lockCommand, client.lockCommand, message)) {
-            NoteLockStarted(client.lock);
-        } else {
+void FollowCovers(WaylandClient& client, double now) {
+    RetireCovered(client);
+    if (!client.aside || now < client.nextCovers) return;
+    RenewCovers(client);
+    client.nextCovers = NextCovers(client, now);
+}
+
+void StepScreenLock(WaylandClient& client, LockEvent event);
+
+// Carries out what the lock's state machine decided.
+void CarryOut(WaylandClient& client, const LockActions& actions, double now) {
+    if (actions.endSaver) {
+        EndProgram(client.session, 0);
+        return;
+    }
+    if (actions.startCommand) {
+        std::string message;
+        if (!StartLockCommand(client.session.options->lockCommand, client.lockCommand, message)) {
             ShowMessage(message);
-            NoteLockFailed(client.lock);
+            StepScreenLock(client, LockEvent::commandFailed);
+            return;
         }
     }
-    RetireCovered(client);
-    if (client.lock.stage == LockStage::yielded && now >= client.nextCovers) {
-        RenewCovers(client);
-        client.nextCovers = now + CoverInterval(client, now);
+    if (actions.stepAside) {
+        client.fastCoversUntil = now + 1.0;
+        if (!client.aside) {
+            client.aside = true;
+            client.nextCovers = now;
+        }
+        FollowCovers(client, now);
     }
-    if (client.lockCommand.pid <= 0) return;
-    switch (CheckLockCommand(client.lockCommand, message)) {
-    case LockEnd::running:
-        break;
-    case LockEnd::succeeded:
-        if (LockSucceededEndsSaver(client.lock)) EndProgram(client.session, 0);
-        break;
-    case LockEnd::failed:
-        ShowMessage(message);
-        NoteLockFailed(client.lock);
+    if (actions.tellNoLock) {
+        ShowMessage(ProgramMessage("the lock command ended, but no lock came within %g seconds; the saver goes on",
+                                   askedLockSeconds));
+    }
+    if (actions.riseAsSaver) {
+        client.aside = false;
         for (auto& picture : client.pictures) RiseAsSaver(*picture);
-        break;
     }
 }
 
-// A locker took the seat from the saver: the saver yields to it, with new covers at once.
-void YieldToLocker(WaylandClient& client, double now) {
-    if (!SeatTakenYields(client.lock)) return;
-    client.yieldedAt = now;
-    RenewCovers(client);
-    client.nextCovers = now + CoverInterval(client, now);
+void StepScreenLock(WaylandClient& client, LockEvent event) {
+    if (client.session.options->mode != WaylandMode::saver || client.session.ending.done) return;
+    const double now = SteadySeconds();
+    const LockFacts facts = {now, Covered(client), KeyboardAway(client.seat)};
+    CarryOut(client, StepLock(client.lock, event, facts), now);
 }
 
-// Whole milliseconds from `now` until `when` (seconds), rounded up; 0 when it has passed.
+void OnFirstLook(void* data, wl_callback* callback, uint32_t) {
+    WaylandClient& client = *static_cast<WaylandClient*>(data);
+    wl_callback_destroy(callback);
+    client.firstLook = nullptr;
+    if (client.seat.keyboard != nullptr && !client.seat.focus.everOurs) {
+        client.seat.focus.away = true;
+        StepScreenLock(client, LockEvent::startedUnseen);
+    }
+}
+
+const wl_callback_listener firstLookListener = {OnFirstLook};
+
+// Screen locks, once a round: the first look at the keyboard once every output shows, what
+// became of the keyboard's focus (in a round in which outputs came, went or changed, or not) and
+// of the lock command, the time, and the covers.
+void FollowLock(WaylandClient& client, bool outputsChanged) {
+    if (!client.looked && Covered(client)) {
+        client.looked = true;
+        client.firstLook = wl_display_sync(client.session.display);
+        wl_callback_add_listener(client.firstLook, &firstLookListener, &client);
+    }
+    // sway gives the keyboard back and forth to the same surface both when a locker's input
+    // inhibitor fights for it and when it arranges the outputs anew as one comes or goes: only the
+    // first is a hint of a lock.
+    const FocusNews news = TakeFocusNews(client.seat);
+    if (news.taken) StepScreenLock(client, LockEvent::keyboardTaken);
+    if (news.fought && !outputsChanged) StepScreenLock(client, LockEvent::keyboardFought);
+    if (news.back) StepScreenLock(client, LockEvent::keyboardBack);
+    if (client.lockCommand.pid > 0) {
+        std::string message;
+        switch (CheckLockCommand(client.lockCommand, message)) {
+        case LockEnd::running:
+            break;
+        case LockEnd::succeeded:
+            StepScreenLock(client, LockEvent::commandSucceeded);
+            break;
+        case LockEnd::failed:
+            ShowMessage(message);
+            StepScreenLock(client, LockEvent::commandFailed);
+            break;
+        }
+    }
+    StepScreenLock(client, LockEvent::tick);
+    if (!client.session.ending.done) FollowCovers(client, SteadySeconds());
+}
+
+// Whole milliseconds from `now` until `when` (seconds), rounded up; 0 when it has passed; -1 for
+// never.
 int MillisecondsUntil(double when, double now) {
+    if (std::isinf(when)) return -1;
     return std::max(0, static_cast<int>(std::ceil((when - now) * 1000.0)));
-}
-
-// How long the loop may wait, in ms, before the locks need a look: until the lock's time comes,
-// until the next covers while the saver yields, or a tenth of a second while a command runs that no
-// descriptor follows. -1: no limit.
-int LockWait(const WaylandClient& client, double now) {
-    int wait = -1;
-    if (client.lock.stage == LockStage::saving && client.lock.hasLock) wait = MillisecondsUntil(client.lock.lockAt, now);
-    if (client.lock.stage == LockStage::yielded) wait = MillisecondsUntil(client.nextCovers, now);
-    if (client.lockCommand.pid > 0 && client.lockCommand.endFd < 0) wait = wait < 0 ? 100 : std::min(wait, 100);
-    return wait;
 }
 
 int ShorterWait(int a, int b) {
@@ -275,11 +347,54 @@ int ShorterWait(int a, int b) {
     return std::min(a, b);
 }
 
+// How long the loop may wait, in ms, before the lock needs a look: until its next time, until the
+// next covers while the saver stands aside, or a tenth of a second while a command runs that no
+// descriptor follows. -1: no limit.
+int LockWait(const WaylandClient& client, double now) {
+    int wait = MillisecondsUntil(NextLockLook(client.lock), now);
+    if (client.aside) wait = ShorterWait(wait, MillisecondsUntil(client.nextCovers, now));
+    if (client.lockCommand.pid > 0 && client.lockCommand.endFd < 0) wait = ShorterWait(wait, 100);
+    return wait;
+}
+
+SurfaceFacts DescribeSurface(void* context, wl_surface* surface) {
+    WaylandClient& client = *static_cast<WaylandClient*>(context);
+    SurfaceFacts facts;
+    const Picture* picture = FindPicture(client, surface);
+    if (picture == nullptr) {
+        facts.closed = facts.going = true;
+        return facts;
+    }
+    facts.ours = true;
+    facts.closed = picture->stage == PictureStage::closed;
+    const std::vector<uint32_t>& removed = client.session.outputChanges.removed;
+    facts.going = facts.closed || (picture->output != nullptr && std::find(removed.begin(), removed.end(),
+                                                                          picture->output->globalName) != removed.end());
+    if (picture->logicalWidth > 0 && picture->size.pixelWidth > 1 && !picture->cover) {
+        facts.scale = static_cast<double>(picture->size.pixelWidth) / picture->logicalWidth;
+    } else if (picture->output != nullptr) {
+        facts.scale = picture->output->scale;
+    }
+    return facts;
+}
+
+void OnSaverInput(void* context) {
+    StepScreenLock(*static_cast<WaylandClient*>(context), LockEvent::input);
+}
+
+void OnQuit(void* context) {
+    EndProgram(static_cast<WaylandClient*>(context)->session, 0);
+}
+
 void OnSeatFound(void* context, wl_seat* seat) {
-    ListenToSeat(*static_cast<WaylandClient*>(context), seat);
+    WaylandClient& client = *static_cast<WaylandClient*>(context);
+    ListenToSeat(client.seat, client.session.display, seat, client.session.options->mode,
+                 {&client, DescribeSurface, OnSaverInput, OnQuit});
 }
 
 void ReleaseClient(WaylandClient& client) {
+    if (client.firstLook != nullptr) wl_callback_destroy(client.firstLook);
+    client.firstLook = nullptr;
     while (!client.pictures.empty()) RemovePicture(client, client.pictures.back().get());
     ReleaseSeat(client.seat);
     client.session.seat = nullptr;
@@ -292,16 +407,6 @@ wl_display* ConnectWaylandDisplay() {
     return wl_display_connect(nullptr);
 }
 
-void SaverInput(WaylandClient& client) {
-    if (InputEndsSaver(client.lock)) EndProgram(client.session, 0);
-}
-
-Picture* FindPicture(WaylandClient& client, wl_surface* surface) {
-    for (auto& picture : client.pictures) {
-        if (picture->surface == surface) return picture.get();
-    }
-    return nullptr;
-}
 
 // Flow of control: after the outputs have been followed (pictures made and dropped as outputs
 // come and go) and black pictures committed, the pictures that the compositor asked for a frame
@@ -331,30 +436,28 @@ int RunWayland(wl_display* display, const ProgramOptions& options) {
     }
 
     FrameClock clock = StartFrameClock(options.delayMicroseconds, SteadySeconds());
-    client.lock = StartLockStages(options, SteadySeconds());
+    client.lock = StartScreenLock(options, SteadySeconds());
     const bool saver = options.mode == WaylandMode::saver;
     bool connected = true;
     while (!session.ending.done) {
-        if (session.outputChanges.pending) ArrangeOutputs(client);
+        const bool outputsChanged = session.outputChanges.pending;
+        if (outputsChanged) ArrangeOutputs(client);
         for (auto& picture : client.pictures) ShowBlack(*picture);
         const double now = SteadySeconds();
         if (FrameIsDue(clock, now)) {
-            DrawTick(client, now);
+            if (Draws(client)) DrawTick(client, now);
             AdvanceFrameClock(clock, now);
         }
-        if (saver) FollowLock(client, now);
+        if (saver) FollowLock(client, outputsChanged);
         if (session.ending.done) break;
         bool waiting = false;
-        for (const auto& picture : client.pictures) waiting = waiting || WantsFrame(*picture);
+        for (const auto& picture : client.pictures) waiting = waiting || (Draws(client) && WantsFrame(*picture));
         int timeout = waiting ? MillisecondsUntil(clock.next, SteadySeconds()) : -1;
         if (saver) timeout = ShorterWait(timeout, LockWait(client, SteadySeconds()));
         if (!Dispatch(display, timeout, client.lockCommand.endFd)) {
             connected = false;
             break;
         }
-        // The pointer or the keyboard left the saver for another program: a screen lock holds the
-        // seat.
-        if (TakeFocusLoss(client.seat) && saver) YieldToLocker(client, SteadySeconds());
     }
     int status = session.ending.status;
     if (!connected) {

@@ -21,6 +21,10 @@ TEST(BufferSize, DevicePixelsFromTheLogicalSizeAndTheScale) {
         {"too large to draw: black, one pixel stretched", {20000, 100, 1, 0, true, true}, 1, 1, 1, true, true, true},
         {"too large without a viewport: no buffer", {20000, 100, 1, 0, false, true}, 0, 0, 1, false, true, false},
         {"too large in area at scale 2", {5000, 5000, 2, 0, true, true}, 1, 1, 1, true, true, true},
+        {"a cover: 3x3 stretched", {1280, 720, 2, 0, true, false, true}, 3, 3, 1, true, true, true},
+        {"a cover at a fractional scale", {1280, 720, 2, 180, true, false, true}, 3, 3, 1, true, true, true},
+        {"a cover without a viewport: full size", {640, 480, 2, 0, false, false, true}, 1280, 960, 2, false, true,
+         true},
     };
     for (const auto& c : cases) {
         const BufferSize size = SizeBuffers(c.request);
@@ -31,6 +35,7 @@ TEST(BufferSize, DevicePixelsFromTheLogicalSizeAndTheScale) {
         EXPECT_EQ(size.pixelWidth, c.width) << c.name;
         EXPECT_EQ(size.pixelHeight, c.height) << c.name;
         EXPECT_EQ(size.bufferScale, c.bufferScale) << c.name;
+        EXPECT_EQ(size.sourceInset, c.request.cover && c.request.hasViewport ? 1 : 0) << c.name;
     }
 }
 

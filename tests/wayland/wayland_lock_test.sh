@@ -47,13 +47,13 @@ watch() { "${as_user[@]}" python3 "$screen_watch" "$1" "$2" 60 "${@:3}"; }
 program_lines() { grep -c '^corvantis' "$log"; }
 
 # The table: the lock command's options; whether the saver ends as soon as the lock holds
-# (swaylock -f forks once locked), with the unlock (swaylock in the foreground), or, for a command
-# that only asks for the lock and returns before it comes (as `loginctl lock-session` does; here a
-# swaylock started in the background a moment later), on the first input after the unlock.
+# (swaylock -f forks once locked; a command that only asks for the lock and returns before it
+# comes, as `loginctl lock-session` does, here a swaylock started in the background a moment later)
+# or with the unlock (swaylock in the foreground).
 cases=(
   "--lock-after 1|--lock-command|swaylock -f -c $lock|locked"
   "--lock-after=1|--lock-command=|swaylock -c $lock|unlocked"
-  "--lock-after 1|--lock-command|(sleep 1; exec swaylock -f -c $lock) >/dev/null 2>&1 &|asked"
+  "--lock-after 1|--lock-command|(sleep 1; exec swaylock -f -c $lock) >/dev/null 2>&1 &|locked"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r after option command ends <<<"$case"
@@ -74,10 +74,6 @@ for case in "${cases[@]}"; do
   if [ "$ends" = unlocked ]; then
     ended_with 0 "$pid" 30 || fail "$command: the saver did not end with status 0 with the unlock (status $status)"
   fi
-  if [ "$ends" = asked ]; then
-    vnc key 0x61
-    ended_with 0 "$pid" 30 || fail "$command: a key after the unlock did not end the saver with status 0 (status $status)"
-  fi
   wait_for 30 none_running corvantis || fail "$command: a corvantis process is left after the unlock"
   wait_for 30 "${as_user[@]}" python3 "$screen_watch" has "$first" $window || fail "$command: the window did not come back"
   ok "$after $option$command: saver then lock, never the desktop; the password unlocks; nothing left"
@@ -97,14 +93,18 @@ ended_with 0 "$pid" 30 || fail "a lock started beside the saver: a key after the
 wait_for 30 "${as_user[@]}" python3 "$screen_watch" has "$first" $window || fail "the window did not come back after the unlock"
 ok "a lock started beside the saver shows above it and gets the whole password; a key after the unlock ends the saver"
 
-# A command that ends with success without locking: the saver goes on, and input ends it.
+# A command that ends with success but locks nothing: the saver waits a few seconds for the lock it
+# may have asked for, taking no input as its own meanwhile, then says in one line that none came,
+# and input ends it.
 saver --lock-command true
-wait_for 30 commits_after "$log" 'wl_keyboard@[0-9]+\.enter\(' 4 || fail "lock command true: the saver drew nothing"
+wait_for 30 log_has "$log" '^corvantis: the lock command ended, but no lock came' ||
+  fail "lock command true: no line saying that no lock came"
+wait_for 30 commits_after "$log" '^corvantis' 2 || fail "lock command true: the saver drew nothing since"
 kill -0 "$pid" || fail "lock command true: the saver ended with it, though no lock came"
 vnc key 0x61
 ended_with 0 "$pid" 30 || fail "lock command true: a key did not end the saver with status 0 (status $status)"
-[ "$(program_lines)" = 0 ] || fail "lock command true: the program wrote to stderr"
-ok "a lock command that locks nothing leaves the saver, which ends on a key"
+[ "$(program_lines)" = 1 ] || fail "lock command true: $(program_lines) lines of the program on stderr"
+ok "a lock command that locks nothing: one line once no lock came, then the saver ends on a key"
 
 marker="$wl_dir/home/lock-command-ran"
 saver --lock-after 60 --lock-command "touch $marker; swaylock -f -c $lock"

@@ -1,0 +1,77 @@
+#pragma once
+#include "linux/program_options.h"
+
+// The saver beside a screen lock, as one state machine: StepLock takes an event and the facts of
+// the moment and says what the saver does. It knows no Wayland; the loop feeds it and carries out
+// its actions.
+//
+// What the saver can see of a lock: when it starts its own lock command and when that command
+// ends (swaylock -f ends with success only once the screen is locked), and where the keyboard's
+// focus goes. No protocol tells a client that another has locked the screen, and a focus change
+// has other causes too, so focus is only ever a hint: it makes the saver step aside (stop drawing
+// and cover the outputs below the surfaces already there, the locker's among them), never end.
+// The pointer leaving counts for nothing: a compositor hides the cursor with a leave too.
+//
+// After the grace time the saver never ends on input unless a lock has held the screen since, or
+// its own lock command failed; input that reaches it under a lock comes after the unlock.
+enum class LockState {
+    saving,       // the animation shows; input before lockAt ends the saver
+    lockDue,      // the grace time has passed: the lock command starts once every output is covered
+    locking,      // its lock command runs and no locker has taken the keyboard yet
+    lockAsked,    // the command ended with success before a locker took the keyboard: the lock it
+                  // asked for (loginctl lock-session) has until askedUntil to take it, and the
+                  // saver ends once it has
+    lockedOwn,    // a locker holds the keyboard while the saver's lock command runs
+    lockedOther,  // a lock that the saver did not start holds the keyboard: the first input after
+                  // the unlock ends the saver
+    underLock,    // the saver started under a lock: it draws nothing, starts no locker, and ends
+                  // once the lock has gone
+};
+
+enum class LockEvent {
+    tick,              // time passed
+    input,             // a key, a button, the wheel, or pointer travel beyond the threshold
+    keyboardTaken,     // the keyboard left the saver's surfaces for another program's
+    keyboardFought,    // the keyboard left a surface of the saver's and came straight back to it: a
+                       // locker's input inhibitor fighting for it (sway 1.7), or the compositor
+                       // focusing anew for reasons of its own
+    keyboardBack,      // the keyboard came back to one of the saver's surfaces
+    startedUnseen,     // the saver's surfaces all show, yet the keyboard never came to them
+    commandSucceeded,  // its lock command ended with status 0
+    commandFailed,     // its lock command could not start, or ended with a failure
+};
+
+// The facts of the moment that the decisions depend on.
+struct LockFacts {
+    double now = 0.0;           // seconds on the steady clock
+    bool covered = false;       // every output shows a picture of the saver's
+    bool keyboardAway = false;  // the seat has a keyboard and its focus is on none of the saver's surfaces
+};
+
+struct ScreenLock {
+    LockState state = LockState::saving;
+    double lockAt = 0.0;      // when the grace time ends; infinity when no lock is to come
+    double askedUntil = 0.0;  // in lockAsked: when the saver stops waiting for the lock
+};
+
+// What the saver does after an event.
+struct LockActions {
+    bool endSaver = false;      // exit with status 0
+    bool startCommand = false;  // start the lock command now; its failure to start is commandFailed
+    bool stepAside = false;     // stop drawing and cover every output below the surfaces there
+    bool riseAsSaver = false;   // take the keyboard and draw again
+    bool tellNoLock = false;    // say that the lock command ended but no lock came
+};
+
+// How long a lock command that ended with success has for its lock to take the keyboard.
+inline constexpr double askedLockSeconds = 5.0;
+
+ScreenLock StartScreenLock(const ProgramOptions& options, double now);
+
+LockActions StepLock(ScreenLock& lock, LockEvent event, const LockFacts& facts);
+
+// The saver draws the animation in these states; in the others it stands aside, drawing nothing.
+bool SaverDraws(const ScreenLock& lock);
+
+// When the loop must look again even if nothing happens (infinity: no need).
+double NextLockLook(const ScreenLock& lock);
