@@ -16,7 +16,12 @@ packages=(cmake ninja-build g++ g++-mingw-w64-i686 googletest libgtest-dev libbe
 # The release's packaging, signing and checking tools, without their recommends (rpmlint's and
 # diffoscope's would bring hundreds of packages): rpmbuild, rpmlint, Authenticode and OpenPGP
 # signing, fakeroot for the owners in the zip, and diffoscope to show where two builds differ.
-plain_packages=(rpm rpmlint osslsigncode gnupg openssl fakeroot diffoscope-minimal)
+# KWin 5.27 for the KWin test, also without recommends (kwin-common's would bring the whole Plasma
+# desktop, about 700 packages): the compositor; the description of its fake-input protocol; and
+# what its lock screen's greeter needs to show a password field: Qt's Wayland platform and
+# layer-shell plugins, and the lock screen's QML from plasma-workspace.
+plain_packages=(rpm rpmlint osslsigncode gnupg openssl fakeroot diffoscope-minimal
+                kwin-wayland plasma-wayland-protocols qtwayland5 layer-shell-qt plasma-workspace)
 
 sudo_() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
