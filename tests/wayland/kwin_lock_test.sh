@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # kwin_lock_test.sh CORVANTIS KWIN_KEYS: corvantis --mode saver on KWin 5.27 (virtual backend),
 # with a fullscreen window behind it (weston-terminal, recording every key it gets) and KWin's own lock
-# screen, unlocked by the password typed into its greeter. In each case the lock comes while the
-# saver runs, and after the unlock the first key ends the saver (or none is left) and no key
-# reaches the window behind:
-# - the plain saver, and KWin's lock asked for through org.freedesktop.ScreenSaver;
+# screen, unlocked by the password typed into its greeter:
+# - the plain saver, and KWin's lock asked for through org.freedesktop.ScreenSaver: the saver stays
+#   under the lock, and after the unlock the first key ends it and reaches no window behind it;
 # - the saver with --lock-after 1 --lock-command "loginctl lock-session", the line for KDE, where a
 #   stand-in loginctl (no logind here) asks KWin for the lock over D-Bus and returns at once, as
-#   the real one returns once logind has passed the request on.
+#   the real one returns once logind has passed the request on: the saver ends once the lock
+#   it asked for holds, so that the unlock shows the desktop, which then gets the keys.
 # Every case runs to its end; the test fails after the last if any failed.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wl_session.sh"
@@ -42,15 +42,15 @@ keys --text x
 wait_for 30 got x || fail "the window behind did not get a key before any saver (it has: '$(recorded)')"
 
 log="$wl_dir/saver.log"
-# The table: the saver's options, and who asks KWin for the lock (the test, or the saver's lock
-# command).
+# The table: the saver's options, who asks KWin for the lock (the test, or the saver's lock
+# command), and when the saver ends: with the first key after the unlock, or once locked.
 cases=(
-  "plain saver, KWin's lock through D-Bus|test|"
-  "--lock-after 1 --lock-command 'loginctl lock-session'|saver|--lock-after 1 --lock-command loginctl\ lock-session"
+  "plain saver, KWin's lock through D-Bus|test|key|"
+  "--lock-after 1 --lock-command 'loginctl lock-session'|saver|locked|--lock-after 1 --lock-command loginctl\ lock-session"
 )
 failures=0
 for case in "${cases[@]}"; do
-  IFS='|' read -r name locker options <<<"$case"
+  IFS='|' read -r name locker ends options <<<"$case"
   problem() { echo "FAIL: $name: $*" >&2; failures=$((failures + 1)); }
   before=$(recorded)
   field_focus_before=$(greeter_lines "$field_focus")
@@ -65,15 +65,26 @@ for case in "${cases[@]}"; do
   wait_for 30 kwin_locked || { grep -v '^\[' "$log" >&2; fail "$name: KWin did not lock"; }
   wait_for 30 more_lines "$field_focus" "$field_focus_before" ||
     fail "$name: the greeter's password field never took the keyboard"
+  if [ "$ends" = locked ]; then
+    if ended_with 0 "$pid" 30; then
+      ok "$name: the saver ended with status 0 once KWin's lock held"
+    else
+      problem "the saver did not end with status 0 once KWin's lock held (status $status)"
+    fi
+  fi
   kwin_unlock
   unlocked_at=$(wc -l <"$log")
-  keys 30  # a
-  if ended_with 0 "$pid" 10; then
-    ok "$name: a key after the unlock ended the saver with status 0"
-  elif ! kill -0 "$pid" 2>/dev/null; then
-    problem "the saver ended with status $status after the unlock and a key"
-  else
-    problem "the saver still runs after the unlock and a key"
+  if [ "$ends" = key ]; then
+    keys 30  # a
+    if ended_with 0 "$pid" 10; then
+      ok "$name: a key after the unlock ended the saver with status 0"
+    elif ! kill -0 "$pid" 2>/dev/null; then
+      problem "the saver ended with status $status after the unlock and a key"
+    else
+      problem "the saver still runs after the unlock and a key"
+    fi
+  fi
+  if kill -0 "$pid" 2>/dev/null; then
     kill "$pid"
     ended_with 143 "$pid" 10 || fail "$name: the saver did not end on SIGTERM"
   fi
