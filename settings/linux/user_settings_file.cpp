@@ -159,6 +159,26 @@ bool ReplaceFile(const std::string& path, const std::string& text, std::string& 
     return true;
 }
 
+// A file that may not be written: no write permission at all (chmod 444, which keeps even root's
+// editors from writing), or none for this user. The folder may still allow a new file to take
+// its place, but the user made the file read-only to keep it as it is, so it is refused as a
+// careful editor refuses it.
+bool MayWriteFile(const std::string& path, std::string& message) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) {
+        return true;  // no file yet: the folder decides
+    }
+    if ((status.st_mode & 0222) == 0) {
+        message = "corvantis: cannot write the settings file " + path + ": it is read-only";
+        return false;
+    }
+    if (access(path.c_str(), W_OK) != 0) {
+        message = Failure("cannot write the settings file", path, errno);
+        return false;
+    }
+    return true;
+}
+
 std::string NoFolderMessage() {
     return "corvantis: no folder for the settings file: neither XDG_CONFIG_HOME nor HOME is an "
            "absolute path";
@@ -186,7 +206,7 @@ bool SaveSettingsFile(const std::string& path, const SaverSettings& settings, st
     const std::string target = FollowLink(path);
     std::string text;
     // A file that cannot be read is not replaced: its other sections would be lost.
-    if (ReadWholeFile(target, text, message) == ReadResult::failed) {
+    if (ReadWholeFile(target, text, message) == ReadResult::failed || !MayWriteFile(target, message)) {
         return false;
     }
     return ReplaceFile(target, SettingsIntoFileText(text, settings), message);

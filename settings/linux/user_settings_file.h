@@ -18,7 +18,8 @@ bool LoadUserSettings(const char* xdgConfigHome, const char* home, SaverSettings
 // temporary file in the same folder, reaches the disk (fsync) and then takes the file's place in
 // one rename, so that the file is always either the old one or the new one. Missing folders are
 // made with mode 0700. Returns false, with one line in `message`, when the file cannot be read or
-// written; the old file is then left as it was.
+// written, or when the file is read-only (no write permission, or none for this user) although the
+// folder would take a new one; the old file is then left as it was.
 bool SaveUserSettings(const char* xdgConfigHome, const char* home, const SaverSettings& settings,
                       std::string& message);
 

@@ -142,6 +142,25 @@ TEST_F(UserSettingsFile, FaultsGiveAMessageAndLoseNothing) {
     EXPECT_NE(message, "");
 }
 
+// A read-only file (chmod 444) in a folder that may be written: refused with a message that says
+// so, the file kept byte for byte with its mode, and no temporary file left beside it.
+TEST_F(UserSettingsFile, ReadOnlyFileIsNotReplaced) {
+    const std::string folder = config + "/corvantis";
+    ASSERT_EQ(mkdir(config.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string old = "[Setting]\nspeed=11\n";
+    WriteText(file, old);
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    std::string message;
+    EXPECT_FALSE(SaveUserSettings(config.c_str(), nullptr, {1, 2, 3, 4.0f}, message));
+    EXPECT_NE(message.find(file + ": it is read-only"), std::string::npos) << message;
+    EXPECT_EQ(ReadText(file), old);
+    struct stat status;
+    ASSERT_EQ(stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0444u);
+    EXPECT_EQ(std::system(("test $(ls -A '" + folder + "' | wc -l) = 1").c_str()), 0) << "no temporary file left";
+}
+
 // A folder the user may not write in: the old file stays as it was and nothing is left behind.
 // Root writes everywhere, so as root the saving runs in a child with the rights of user nobody.
 TEST_F(UserSettingsFile, UnwritableFolderLeavesTheOldFile) {

@@ -4,8 +4,8 @@
 # as the session's user (nobody under root, so that a folder without write permission means it)
 # with XDG_CONFIG_HOME in a folder of the test's own. The preview shows the ribbon and moves; a
 # value typed with the keyboard and saved reaches the file with every other line kept; Cancel
-# leaves the file as it was; a folder it may not write in gives a message in the window and
-# keeps both the file and the window's values; Defaults gives the default values back; Preview runs
+# leaves the file as it was; a folder it may not write in, or a read-only file, gives a message in
+# the window and keeps both the file and the window's values; Defaults gives the default values back; Preview runs
 # the saver with the window's values, and input ends it. Screenshots stay in SHOTS_DIR.
 set -u
 backend=$1 settings_program=$2 saver_program=$3 shots=$4
@@ -150,6 +150,24 @@ keys alt+s
 ended_with 0 $window_pid 30 || fail "$backend: saving again once the folder is writable did not close the window"
 grep -qx 'speed=31' "$file" || fail "$backend: the value typed before the fault was lost"
 ok "$backend: an unwritable folder gave a message ($(grep -o 'Not saved.*' "$log" | head -n 1)) and lost nothing"
+
+# A read-only file (chmod 444) in a folder it may write in: refused as an editor refuses it, with a
+# message; the file keeps its text and its mode, and the window its values until the file may be
+# written again.
+cp "$file" "$wl_dir/saved.ini"
+"${as_user[@]}" chmod 444 "$file"
+open_window readonly
+keys alt+r ctrl+a text:32 alt+s
+wait_for 20 log_has "$log" "Not saved.*read-only" || { cat "$log" >&2; fail "$backend: no message about the read-only file"; }
+kill -0 $window_pid 2>/dev/null || fail "$backend: the window closed although the file is read-only"
+cmp -s "$file" "$wl_dir/saved.ini" || fail "$backend: the read-only file was replaced"
+[ "$(stat -c %a "$file")" = 444 ] || fail "$backend: the read-only file's mode changed to $(stat -c %a "$file")"
+[ "$(ls -A "$cfg/corvantis")" = corvantis.ini ] || fail "$backend: something was left beside the read-only file"
+"${as_user[@]}" chmod 644 "$file"
+keys alt+s
+ended_with 0 $window_pid 30 || fail "$backend: saving once the file may be written did not close the window"
+grep -qx 'speed=32' "$file" || fail "$backend: the value typed before the read-only fault was lost"
+ok "$backend: a read-only file gave a message ($(grep -o 'Not saved.*' "$log" | head -n 1)) and stayed as it was"
 
 # Defaults puts the default values back; saved, they replace speed=31 and nothing else changes.
 open_window defaults
