@@ -33,15 +33,26 @@ void ShowMessage(SettingsWindow& w, const std::string& text) {
 
 void FormChanged(gpointer data) {
     SettingsWindow& w = *static_cast<SettingsWindow*>(data);
-    SetPreviewSettings(w.preview, FormSettings(w.form));
+    SetPreviewSettings(w.preview, ShownFormSettings(w.form));
+}
+
+// A field's text was refused as the user left the field: it shows its last valid value again.
+void FormRefused(gpointer data, const std::string& why) {
+    ShowMessage(*static_cast<SettingsWindow*>(data), why);
 }
 
 // The environment decides where the file is (XDG_CONFIG_HOME, HOME), so that a test can point it
 // at a folder of its own.
 void Save(GtkButton*, gpointer data) {
     SettingsWindow& w = *static_cast<SettingsWindow*>(data);
+    SaverSettings settings;
     std::string message;
-    if (SaveUserSettings(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), FormSettings(w.form), message)) {
+    // A refused text is not saved as the value put back in its place: the user meant another.
+    if (!ReadFormSettings(w.form, settings, message)) {
+        ShowMessage(w, "Not saved. " + message);
+        return;
+    }
+    if (SaveUserSettings(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), settings, message)) {
         gtk_window_destroy(GTK_WINDOW(w.window));
         return;
     }
@@ -84,9 +95,15 @@ void Preview(GtkButton*, gpointer data) {
         ShowMessage(w, "The saver program corvantis is not installed.");
         return;
     }
+    SaverSettings settings;
+    std::string refused;
+    if (!ReadFormSettings(w.form, settings, refused)) {
+        ShowMessage(w, "No preview. " + refused);
+        return;
+    }
     GdkDisplay* display = gtk_widget_get_display(w.window);
     const bool wayland = g_str_has_prefix(G_OBJECT_TYPE_NAME(display), "GdkWayland");
-    const std::vector<std::string> command = SaverCommand(program, FormSettings(w.form), wayland);
+    const std::vector<std::string> command = SaverCommand(program, settings, wayland);
     std::vector<const char*> argv;
     for (const std::string& word : command) {
         argv.push_back(word.c_str());
@@ -117,6 +134,10 @@ void Preview(GtkButton*, gpointer data) {
 
 GtkWidget* Button(const char* label, GCallback clicked, SettingsWindow* w) {
     GtkWidget* button = gtk_button_new_with_mnemonic(label);
+    // A click leaves the focus in the field being typed in, so that Save and Preview read its
+    // text themselves and a refused text stops them (leaving the field first would put the last
+    // valid value back and let them go on with a value the user did not mean).
+    gtk_widget_set_focus_on_click(button, FALSE);
     g_signal_connect(button, "clicked", clicked, w);
     return button;
 }
@@ -140,7 +161,7 @@ void Activate(GtkApplication* application, gpointer) {
     gtk_widget_set_vexpand(w->preview, TRUE);
     gtk_box_append(GTK_BOX(box), w->preview);
 
-    w->form = NewSettingsForm(FormChanged, w);
+    w->form = NewSettingsForm(FormChanged, FormRefused, w);
     gtk_box_append(GTK_BOX(box), w->form);
 
     w->message = gtk_label_new("");

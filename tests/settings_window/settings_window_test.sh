@@ -5,8 +5,9 @@
 # with XDG_CONFIG_HOME in a folder of the test's own. The preview shows the ribbon and moves; a
 # value typed with the keyboard and saved reaches the file with every other line kept; Cancel
 # leaves the file as it was; a folder it may not write in, or a read-only file, gives a message in
-# the window and keeps both the file and the window's values; Defaults gives the default values back; Preview runs
-# the saver with the window's values, and input ends it. Screenshots stay in SHOTS_DIR.
+# the window and keeps both the file and the window's values; Defaults gives the default values
+# back; text that is no number is refused with its reason and never saved; Preview runs the saver
+# with the window's values, and input ends it. Screenshots stay in SHOTS_DIR.
 set -u
 backend=$1 settings_program=$2 saver_program=$3 shots=$4
 here=$(cd "$(dirname "$0")" && pwd)
@@ -47,6 +48,11 @@ else
         text:*) local t=${k#text:} i; for ((i = 0; i < ${#t}; i++)); do events+=(key "$(printf '0x%x' "'${t:i:1}")"); done ;;
         alt+?) events+=(down 0xffe9 key "$(printf '0x%x' "'${k#alt+}")" up 0xffe9) ;;
         ctrl+?) events+=(down 0xffe3 key "$(printf '0x%x' "'${k#ctrl+}")" up 0xffe3) ;;
+        BackSpace) events+=(key 0xff08) ;;
+        Tab) events+=(key 0xff09) ;;
+        Return) events+=(key 0xff0d) ;;
+        Escape) events+=(key 0xff1b) ;;
+        *) fail "keys: no key $k on wayland" ;;
       esac
     done
     vnc "${events[@]}"
@@ -175,4 +181,29 @@ keys alt+f alt+s
 ended_with 0 $window_pid 30 || fail "$backend: Save after Defaults did not close the window (status $status)"
 [ "$(cat "$file")" = "${expected/speed=12/speed=4}" ] || { cat "$file" >&2; fail "$backend: Defaults did not give the default values"; }
 ok "$backend: Defaults gave the default values back"
+
+# Text that is no number (letters, an empty field, "nan", "inf"): Save refuses it and says why,
+# the field gets its last valid value back, and the file stays as it was. Leaving such a field
+# says why at once; Save then saves the value put back, which the window shows.
+cp "$file" "$wl_dir/saved.ini"
+open_window numbers
+while IFS='|' read -r field text reason; do
+  keys "$field" ctrl+a BackSpace ${text:+"text:$text"} alt+s
+  wait_for 20 log_has "$log" "Not saved\. $reason" ||
+    { cat "$log" >&2; fail "$backend: Save with ${text:-an empty field} gave no message \"$reason\""; }
+  kill -0 $window_pid 2>/dev/null || fail "$backend: the window closed on Save with ${text:-an empty field}"
+  cmp -s "$file" "$wl_dir/saved.ini" || { cat "$file" >&2; fail "$backend: Save with ${text:-an empty field} changed the file"; }
+done <<'CASES'
+alt+r|abc|Rotation speed: "abc" is not a whole number; it is back at 4\.
+alt+d||Starting drift: "" is not a whole number; it is back at 50\.
+alt+m|nan|Margin at the right edge: "nan" is not a number; it is back at 250\.
+alt+t|inf|Drift turns at: "inf" is not a whole number; it is back at 150\.
+CASES
+keys alt+r ctrl+a text:xyz Tab
+wait_for 20 log_has "$log" '^corvantis-settings: Rotation speed: "xyz" is not a whole number; it is back at 4\.$' ||
+  { cat "$log" >&2; fail "$backend: leaving a field with xyz gave no message"; }
+keys alt+s
+ended_with 0 $window_pid 30 || fail "$backend: Save after a refused text was put back did not close the window"
+cmp -s "$file" "$wl_dir/saved.ini" || { cat "$file" >&2; fail "$backend: the values put back were not the ones saved"; }
+ok "$backend: text that is no number was refused with its reason and never saved"
 echo "screenshots: $shots"
