@@ -132,6 +132,42 @@ void Preview(GtkButton*, gpointer data) {
                             nullptr);
 }
 
+// Enter in a field saves, as the default button of GNOME's and KDE's dialogs does. It is taken
+// before the field sees it, so that Save reads the text as typed (the field's own Enter would
+// first put a refused text's last valid value back, and Save would then store that value); a
+// refused text stops the save with its reason. Enter on a button stays that button's.
+gboolean KeyPressed(GtkEventControllerKey*, guint key, guint, GdkModifierType modifiers, gpointer data) {
+    SettingsWindow& w = *static_cast<SettingsWindow*>(data);
+    const bool enter = key == GDK_KEY_Return || key == GDK_KEY_KP_Enter || key == GDK_KEY_ISO_Enter;
+    GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(w.window));
+    if (!enter || (modifiers & gtk_accelerator_get_default_mod_mask()) != 0 || focus == nullptr ||
+        !gtk_widget_is_ancestor(focus, w.form)) {
+        return FALSE;
+    }
+    Save(nullptr, &w);
+    return TRUE;
+}
+
+// Escape cancels: the window closes and the file stays as it was.
+gboolean EscapePressed(GtkWidget*, GVariant*, gpointer data) {
+    Cancel(nullptr, data);
+    return TRUE;
+}
+
+void AddKeys(SettingsWindow* w) {
+    GtkEventController* keys = gtk_event_controller_key_new();
+    gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
+    g_signal_connect(keys, "key-pressed", G_CALLBACK(KeyPressed), w);
+    gtk_widget_add_controller(w->window, keys);
+
+    GtkEventController* shortcuts = gtk_shortcut_controller_new();
+    gtk_shortcut_controller_add_shortcut(
+        GTK_SHORTCUT_CONTROLLER(shortcuts),
+        gtk_shortcut_new(gtk_keyval_trigger_new(GDK_KEY_Escape, GdkModifierType(0)),
+                         gtk_callback_action_new(EscapePressed, w, nullptr)));
+    gtk_widget_add_controller(w->window, shortcuts);
+}
+
 GtkWidget* Button(const char* label, GCallback clicked, SettingsWindow* w) {
     GtkWidget* button = gtk_button_new_with_mnemonic(label);
     // A click leaves the focus in the field being typed in, so that Save and Preview read its
@@ -185,6 +221,7 @@ void Activate(GtkApplication* application, gpointer) {
     gtk_box_append(GTK_BOX(box), buttons);
     gtk_window_set_child(GTK_WINDOW(w->window), box);
     gtk_window_set_default_widget(GTK_WINDOW(w->window), save);
+    AddKeys(w);
 
     SaverSettings settings;
     std::string message;

@@ -6,7 +6,7 @@
 # value typed with the keyboard and saved reaches the file with every other line kept; Cancel
 # leaves the file as it was; a folder it may not write in, or a read-only file, gives a message in
 # the window and keeps both the file and the window's values; Defaults gives the default values
-# back; text that is no number is refused with its reason and never saved; Preview runs the saver
+# back; Escape cancels and Enter in a field saves; text that is no number is refused with its reason and never saved; Preview runs the saver
 # with the window's values, and input ends it. Screenshots stay in SHOTS_DIR.
 set -u
 backend=$1 settings_program=$2 saver_program=$3 shots=$4
@@ -182,22 +182,37 @@ ended_with 0 $window_pid 30 || fail "$backend: Save after Defaults did not close
 [ "$(cat "$file")" = "${expected/speed=12/speed=4}" ] || { cat "$file" >&2; fail "$backend: Defaults did not give the default values"; }
 ok "$backend: Defaults gave the default values back"
 
-# Text that is no number (letters, an empty field, "nan", "inf"): Save refuses it and says why,
+# Keys as in GNOME's and KDE's dialogs: Escape cancels (the file stays as it was, the typed value is
+# not saved), Enter in a field saves what it holds and closes the window.
+cp "$file" "$wl_dir/saved.ini"
+open_window escape
+keys alt+r ctrl+a text:33 Escape
+ended_with 0 $window_pid 30 || fail "$backend: Escape did not close the window (status $status)"
+cmp -s "$file" "$wl_dir/saved.ini" || fail "$backend: Escape changed the file"
+open_window enter
+keys alt+d ctrl+a text:34 Return
+ended_with 0 $window_pid 30 || fail "$backend: Enter in a field did not save and close the window (status $status)"
+[ "$(cat "$file")" = "$(sed 's/^X-offset=.*/X-offset=34/' "$wl_dir/saved.ini")" ] ||
+  { cat "$file" >&2; fail "$backend: Enter did not save X-offset=34 alone"; }
+"${as_user[@]}" cp "$wl_dir/saved.ini" "$file"
+ok "$backend: Escape cancelled and Enter in a field saved"
+
+# Text that is no number (letters, an empty field, "nan", "inf"): Save (or Enter) refuses it and says why,
 # the field gets its last valid value back, and the file stays as it was. Leaving such a field
 # says why at once; Save then saves the value put back, which the window shows.
 cp "$file" "$wl_dir/saved.ini"
 open_window numbers
-while IFS='|' read -r field text reason; do
-  keys "$field" ctrl+a BackSpace ${text:+"text:$text"} alt+s
+while IFS='|' read -r field text save reason; do
+  keys "$field" ctrl+a BackSpace ${text:+"text:$text"} "$save"
   wait_for 20 log_has "$log" "Not saved\. $reason" ||
     { cat "$log" >&2; fail "$backend: Save with ${text:-an empty field} gave no message \"$reason\""; }
   kill -0 $window_pid 2>/dev/null || fail "$backend: the window closed on Save with ${text:-an empty field}"
   cmp -s "$file" "$wl_dir/saved.ini" || { cat "$file" >&2; fail "$backend: Save with ${text:-an empty field} changed the file"; }
 done <<'CASES'
-alt+r|abc|Rotation speed: "abc" is not a whole number; it is back at 4\.
-alt+d||Starting drift: "" is not a whole number; it is back at 50\.
-alt+m|nan|Margin at the right edge: "nan" is not a number; it is back at 250\.
-alt+t|inf|Drift turns at: "inf" is not a whole number; it is back at 150\.
+alt+r|abc|alt+s|Rotation speed: "abc" is not a whole number; it is back at 4\.
+alt+d||alt+s|Starting drift: "" is not a whole number; it is back at 50\.
+alt+m|nan|alt+s|Margin at the right edge: "nan" is not a number; it is back at 250\.
+alt+t|inf|Return|Drift turns at: "inf" is not a whole number; it is back at 150\.
 CASES
 keys alt+r ctrl+a text:xyz Tab
 wait_for 20 log_has "$log" '^corvantis-settings: Rotation speed: "xyz" is not a whole number; it is back at 4\.$' ||
