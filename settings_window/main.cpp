@@ -57,7 +57,7 @@ void Save(GtkButton*, gpointer data) {
         return;
     }
     // The values stay in the window, to be saved again once the fault is mended.
-    ShowMessage(w, "Not saved. " + message);
+    ShowMessage(w, "Not saved: " + message);
 }
 
 void Cancel(GtkButton*, gpointer data) {
@@ -228,7 +228,7 @@ void Activate(GtkApplication* application, gpointer) {
     const bool loaded = LoadUserSettings(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), settings, message);
     SetFormSettings(w->form, settings);
     if (!loaded) {
-        ShowMessage(*w, message + " (the defaults are shown)");
+        ShowMessage(*w, "The defaults are shown: " + message);
     }
     gtk_window_present(GTK_WINDOW(w->window));
 }

@@ -19,7 +19,7 @@ namespace {
 constexpr off_t largestFile = 1 << 20;
 
 std::string Failure(const std::string& what, const std::string& path, int error) {
-    return "corvantis: " + what + " " + path + ": " + std::strerror(error);
+    return what + " " + path + ": " + std::strerror(error);
 }
 
 enum class ReadResult { read, missing, failed };
@@ -45,7 +45,7 @@ ReadResult ReadWholeFile(const std::string& path, std::string& text, std::string
     }
     if (!fault.empty()) {
         close(fd);
-        message = "corvantis: cannot read the settings file " + path + ": " + fault;
+        message = "cannot read the settings file " + path + ": " + fault;
         return ReadResult::failed;
     }
     text.clear();
@@ -83,7 +83,7 @@ bool MakeFolders(const std::string& folder, std::string& message) {
     }
     struct stat status;
     if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-        message = "corvantis: cannot make the folder " + folder + ": a file of that name is in the way";
+        message = "cannot make the folder " + folder + ": a file of that name is in the way";
         return false;
     }
     return true;
@@ -169,7 +169,7 @@ bool MayWriteFile(const std::string& path, std::string& message) {
         return true;  // no file yet: the folder decides
     }
     if ((status.st_mode & 0222) == 0) {
-        message = "corvantis: cannot write the settings file " + path + ": it is read-only";
+        message = "cannot write the settings file " + path + ": it is read-only";
         return false;
     }
     if (access(path.c_str(), W_OK) != 0) {
@@ -180,7 +180,7 @@ bool MayWriteFile(const std::string& path, std::string& message) {
 }
 
 std::string NoFolderMessage() {
-    return "corvantis: no folder for the settings file: neither XDG_CONFIG_HOME nor HOME is an "
+    return "no folder for the settings file: neither XDG_CONFIG_HOME nor HOME is an "
            "absolute path";
 }
 

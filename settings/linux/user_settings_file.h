@@ -5,7 +5,8 @@
 
 // The Linux program's settings file, found by UserSettingsPath from the values of XDG_CONFIG_HOME
 // and HOME (null when unset). The caller passes them in, so that a test points both at a folder of
-// its own and never reaches the user's file.
+// its own and never reaches the user's file. A message is one line without a program's name
+// ("cannot write in the folder ...: Permission denied"); each program puts its own before it.
 
 // Fills `settings` from the file: the defaults for every key the file lacks, and for all four when
 // there is no file. Returns false, with one line in `message`, when the file is there but cannot

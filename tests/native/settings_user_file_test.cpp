@@ -110,7 +110,7 @@ TEST_F(UserSettingsFile, FaultsGiveAMessageAndLoseNothing) {
     ASSERT_EQ(mkdir((config + "/corvantis").c_str(), 0700), 0);
     ASSERT_EQ(mkdir(file.c_str(), 0700), 0);
     EXPECT_FALSE(LoadUserSettings(config.c_str(), nullptr, settings, message));
-    EXPECT_NE(message.find(file), std::string::npos) << message;
+    EXPECT_EQ(message, "cannot read the settings file " + file + ": not a regular file");
     EXPECT_EQ(settings.speed, 4);
     message.clear();
     EXPECT_FALSE(SaveUserSettings(config.c_str(), nullptr, {9, 9, 9, 9.0f}, message));
@@ -153,7 +153,8 @@ TEST_F(UserSettingsFile, ReadOnlyFileIsNotReplaced) {
     ASSERT_EQ(chmod(file.c_str(), 0444), 0);
     std::string message;
     EXPECT_FALSE(SaveUserSettings(config.c_str(), nullptr, {1, 2, 3, 4.0f}, message));
-    EXPECT_NE(message.find(file + ": it is read-only"), std::string::npos) << message;
+    // One line of its own words: each program puts its name before it.
+    EXPECT_EQ(message, "cannot write the settings file " + file + ": it is read-only");
     EXPECT_EQ(ReadText(file), old);
     struct stat status;
     ASSERT_EQ(stat(file.c_str(), &status), 0);

@@ -146,7 +146,10 @@ ok "$backend: Cancel left the file as it was"
 "${as_user[@]}" chmod 555 "$cfg/corvantis"
 open_window unwritable
 keys alt+r ctrl+a text:31 alt+s
-wait_for 20 log_has "$log" "Not saved" || { screenshot "$shots/unwritable.png"; cat "$log" "$file" >&2; ls -la "$cfg/corvantis" >&2; fail "$backend: no message about the folder"; }
+# The message names the program once: the window's name before the settings file's own words.
+said() { grep -qxF "$2" "$1" 2>/dev/null; }
+wait_for 20 said "$log" "corvantis-settings: Not saved: cannot write in the folder $cfg/corvantis: Permission denied" ||
+  { screenshot "$shots/unwritable.png"; cat "$log" "$file" >&2; ls -la "$cfg/corvantis" >&2; fail "$backend: no message about the folder"; }
 screenshot "$shots/unwritable.png"
 kill -0 $window_pid 2>/dev/null || fail "$backend: the window closed although nothing was saved"
 cmp -s "$file" "$wl_dir/saved.ini" || fail "$backend: the file changed although it could not be written"
@@ -164,7 +167,7 @@ cp "$file" "$wl_dir/saved.ini"
 "${as_user[@]}" chmod 444 "$file"
 open_window readonly
 keys alt+r ctrl+a text:32 alt+s
-wait_for 20 log_has "$log" "Not saved.*read-only" || { cat "$log" >&2; fail "$backend: no message about the read-only file"; }
+wait_for 20 said "$log" "corvantis-settings: Not saved: cannot write the settings file $file: it is read-only" || { cat "$log" >&2; fail "$backend: no message about the read-only file"; }
 kill -0 $window_pid 2>/dev/null || fail "$backend: the window closed although the file is read-only"
 cmp -s "$file" "$wl_dir/saved.ini" || fail "$backend: the read-only file was replaced"
 [ "$(stat -c %a "$file")" = 444 ] || fail "$backend: the read-only file's mode changed to $(stat -c %a "$file")"
