@@ -13,6 +13,10 @@
 
 namespace {
 
+// The application's id on the session bus; the menu entry (corvantis-settings.desktop) names it
+// in StartupWMClass, the Wayland app id of the window.
+constexpr char settingsApplicationId[] = "io.github.corvantis.Settings";
+
 constexpr SaverSettings defaultSettings = {4, 50, 150, 250.0f};
 
 // The window's parts that the buttons reach.
@@ -21,6 +25,7 @@ struct SettingsWindow {
     GtkWidget* form = nullptr;
     GtkWidget* preview = nullptr;
     GtkWidget* message = nullptr;
+    SettingsFileContents seen;  // what the file held when the window read it, or last saved
 };
 
 void ShowMessage(SettingsWindow& w, const std::string& text) {
@@ -52,9 +57,20 @@ void Save(GtkButton*, gpointer data) {
         ShowMessage(w, "Not saved. " + message);
         return;
     }
-    if (SaveUserSettings(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), settings, message)) {
+    switch (SaveUserSettingsUnlessChanged(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), settings, w.seen,
+                                          message)) {
+    case SaveOutcome::saved:
         gtk_window_destroy(GTK_WINDOW(w.window));
         return;
+    case SaveOutcome::changed:
+        // Another window or program saved since: its values are not undone unasked. The window
+        // now knows the file as it is, so a second Save replaces it (keeping its other lines).
+        ShowMessage(w, "Not saved: " + message +
+                           ", by another program or window. Save again to replace its values with "
+                           "these, or Cancel to keep them.");
+        return;
+    case SaveOutcome::failed:
+        break;
     }
     // The values stay in the window, to be saved again once the fault is mended.
     ShowMessage(w, "Not saved: " + message);
@@ -179,6 +195,12 @@ GtkWidget* Button(const char* label, GCallback clicked, SettingsWindow* w) {
 }
 
 void Activate(GtkApplication* application, gpointer) {
+    // One window: a second start brings this one forward, rather than opening another whose Save
+    // would undo this one's.
+    if (GtkWindow* open = gtk_application_get_active_window(application)) {
+        gtk_window_present(open);
+        return;
+    }
     SettingsWindow* w = new SettingsWindow;
     w->window = gtk_application_window_new(application);
     g_object_set_data_full(G_OBJECT(w->window), "corvantis-settings-window", w,
@@ -225,7 +247,7 @@ void Activate(GtkApplication* application, gpointer) {
 
     SaverSettings settings;
     std::string message;
-    const bool loaded = LoadUserSettings(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), settings, message);
+    const bool loaded = LoadUserSettings(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), settings, message, &w->seen);
     SetFormSettings(w->form, settings);
     if (!loaded) {
         ShowMessage(*w, "The defaults are shown: " + message);
@@ -236,10 +258,12 @@ void Activate(GtkApplication* application, gpointer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // No application id: several windows may be open at once, the window opens where there is no
-    // session bus, and its Wayland app id and X11 class are always the program's name, which the
-    // menu entry corvantis-settings.desktop goes by.
-    GtkApplication* application = gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE);
+    // One instance a session: a second start asks the first, over the session bus, to bring its
+    // window forward, and ends. Without a session bus GLib runs the application as a non-unique
+    // one; then the file's check at Save (SaveUserSettingsUnlessChanged) keeps one window from
+    // undoing another's. On Wayland the window's app id is the application id, which the menu
+    // entry names in StartupWMClass; on X11 its class stays the program's name.
+    GtkApplication* application = gtk_application_new(settingsApplicationId, G_APPLICATION_DEFAULT_FLAGS);
     g_signal_connect(application, "activate", G_CALLBACK(Activate), nullptr);
     const int status = g_application_run(G_APPLICATION(application), argc, argv);
     g_object_unref(application);

@@ -186,41 +186,64 @@ std::string NoFolderMessage() {
 
 }  // namespace
 
-bool LoadSettingsFile(const std::string& path, SaverSettings& settings, std::string& message) {
+bool LoadSettingsFile(const std::string& path, SaverSettings& settings, std::string& message,
+                      SettingsFileContents* read) {
     std::string text;
-    switch (ReadWholeFile(path, text, message)) {
-    case ReadResult::read:
-        settings = SettingsFromFileText(text);
-        return true;
-    case ReadResult::missing:
-        settings = SettingsFromFileText("");
-        return true;
-    case ReadResult::failed:
-        break;
+    const ReadResult result = ReadWholeFile(path, text, message);
+    if (read != nullptr) {
+        *read = {result == ReadResult::read, result == ReadResult::read ? text : ""};
     }
-    settings = SettingsFromFileText("");
-    return false;
+    settings = SettingsFromFileText(result == ReadResult::read ? text : "");
+    return result != ReadResult::failed;
 }
 
-bool SaveSettingsFile(const std::string& path, const SaverSettings& settings, std::string& message) {
+namespace {
+
+// `seen`, when given, is what the caller last read; a file that holds something else now is left
+// alone (changed) and `seen` takes its contents.
+SaveOutcome SaveOver(const std::string& path, const SaverSettings& settings, SettingsFileContents* seen,
+                     std::string& message) {
     const std::string target = FollowLink(path);
     std::string text;
+    const ReadResult result = ReadWholeFile(target, text, message);
     // A file that cannot be read is not replaced: its other sections would be lost.
-    if (ReadWholeFile(target, text, message) == ReadResult::failed || !MayWriteFile(target, message)) {
-        return false;
+    if (result == ReadResult::failed || !MayWriteFile(target, message)) {
+        return SaveOutcome::failed;
     }
-    return ReplaceFile(target, SettingsIntoFileText(text, settings), message);
+    const SettingsFileContents now = {result == ReadResult::read, text};
+    if (seen != nullptr && now != *seen) {
+        *seen = now;
+        message = "the settings file " + target + " changed since it was read";
+        return SaveOutcome::changed;
+    }
+    const std::string newText = SettingsIntoFileText(text, settings);
+    if (!ReplaceFile(target, newText, message)) {
+        return SaveOutcome::failed;
+    }
+    if (seen != nullptr) {
+        *seen = {true, newText};
+    }
+    return SaveOutcome::saved;
+}
+
+}  // namespace
+
+bool SaveSettingsFile(const std::string& path, const SaverSettings& settings, std::string& message) {
+    return SaveOver(path, settings, nullptr, message) == SaveOutcome::saved;
 }
 
 bool LoadUserSettings(const char* xdgConfigHome, const char* home, SaverSettings& settings,
-                      std::string& message) {
+                      std::string& message, SettingsFileContents* read) {
     const std::string path = UserSettingsPath(xdgConfigHome, home);
     if (path.empty()) {
         settings = SettingsFromFileText("");
+        if (read != nullptr) {
+            *read = {};
+        }
         message = NoFolderMessage();
         return false;
     }
-    return LoadSettingsFile(path, settings, message);
+    return LoadSettingsFile(path, settings, message, read);
 }
 
 bool SaveUserSettings(const char* xdgConfigHome, const char* home, const SaverSettings& settings,
@@ -231,4 +254,15 @@ bool SaveUserSettings(const char* xdgConfigHome, const char* home, const SaverSe
         return false;
     }
     return SaveSettingsFile(path, settings, message);
+}
+
+SaveOutcome SaveUserSettingsUnlessChanged(const char* xdgConfigHome, const char* home,
+                                          const SaverSettings& settings, SettingsFileContents& seen,
+                                          std::string& message) {
+    const std::string path = UserSettingsPath(xdgConfigHome, home);
+    if (path.empty()) {
+        message = NoFolderMessage();
+        return SaveOutcome::failed;
+    }
+    return SaveOver(path, settings, &seen, message);
 }

@@ -6,7 +6,8 @@
 # value typed with the keyboard and saved reaches the file with every other line kept; Cancel
 # leaves the file as it was; a folder it may not write in, or a read-only file, gives a message in
 # the window and keeps both the file and the window's values; Defaults gives the default values
-# back; Escape cancels and Enter in a field saves; text that is no number is refused with its reason and never saved; Preview runs the saver
+# back; Escape cancels and Enter in a field saves; a second start brings the first window forward;
+# Save over a file that changed since it was read asks first; text that is no number is refused with its reason and never saved; Preview runs the saver
 # with the window's values, and input ends it. Screenshots stay in SHOTS_DIR.
 set -u
 backend=$1 settings_program=$2 saver_program=$3 shots=$4
@@ -57,8 +58,16 @@ else
     done
     vnc "${events[@]}"
   }
-  find_window() { wait_for 30 window_rect corvantis-settings >/dev/null || { "${as_user[@]}" swaymsg -t get_tree | grep -E "app_id|name" >&2; false; }; }
+  find_window() { wait_for 30 window_rect "$app_id" >/dev/null || { "${as_user[@]}" swaymsg -t get_tree | grep -E "app_id|name" >&2; false; }; }
 fi
+
+# A session bus of the user's own, on which the window is one instance a session.
+app_id=io.github.corvantis.Settings
+bus="$wl_dir/home/bus"
+"${as_user[@]}" dbus-daemon --session --nofork --nopidfile --address="unix:path=$bus" >"$wl_dir/dbus.log" 2>&1 &
+started $!
+wait_for 10 test -S "$bus" || { cat "$wl_dir/dbus.log" >&2; fail "no session bus"; }
+as_user+=(DBUS_SESSION_BUS_ADDRESS="unix:path=$bus")
 
 # open_window NAME: the window, its output in $wl_dir/NAME.log; sets window_pid and log.
 open_window() {
@@ -199,6 +208,56 @@ ended_with 0 $window_pid 30 || fail "$backend: Enter in a field did not save and
   { cat "$file" >&2; fail "$backend: Enter did not save X-offset=34 alone"; }
 "${as_user[@]}" cp "$wl_dir/saved.ini" "$file"
 ok "$backend: Escape cancelled and Enter in a field saved"
+
+# One window a session: a second start brings the first window forward (on X11 above a window
+# that covers it) and ends, and no second window opens.
+open_window single
+first_pid=$window_pid
+if [ "$backend" = x11 ]; then
+  xmessage -geometry 1280x720+0+0 cover >/dev/null 2>&1 &
+  started $!
+  cover=$(timeout 30 xdotool search --sync --class '^Xmessage$' | head -n 1)
+  [ -n "$cover" ] || fail "x11: no covering window"
+  # xwininfo lists the top-level windows top first: the settings window is on top when it comes
+  # first of the two.
+  on_top() { xwininfo -root -children | grep -oE '^ +0x[0-9a-f]+' | tr -d ' ' | awk -v s="$(printf '0x%x' "$window")" -v c="$(printf '0x%x' "$cover")" '($0 == s || $0 == c) && !first { first = $0 } END { exit first != s }'; }
+  wait_for 20 eval '! on_top' || fail "x11: the covering window did not come over the settings window"
+  windows() { xdotool search --name '^Corvantis Settings$' | wc -l; }
+else
+  windows() { "${as_user[@]}" swaymsg -r -t get_tree | grep -o "\"app_id\": *\"$app_id\"" | wc -l; }
+fi
+"${as_user[@]}" "$settings_program" >"$wl_dir/second.log" 2>&1 &
+second_pid=$!
+started $second_pid
+ended_with 0 $second_pid 30 || { cat "$wl_dir/second.log" >&2; fail "$backend: a second start did not end (status $status)"; }
+if [ "$backend" = x11 ]; then
+  wait_for 20 on_top || fail "x11: a second start did not bring the first window forward"
+fi
+[ "$(windows)" = 1 ] || fail "$backend: $(windows) settings windows after a second start"
+kill -0 $first_pid 2>/dev/null || fail "$backend: the first window ended at a second start"
+window_pid=$first_pid
+keys Escape
+ended_with 0 $window_pid 30 || fail "$backend: Escape did not close the first window after a second start"
+ok "$backend: a second start brought the first window forward and opened none"
+
+# A file that another program saved while the window was open: Save says so and asks, leaving the
+# file as the other program wrote it; Save again replaces the values and keeps its other lines.
+cp "$file" "$wl_dir/saved.ini"
+open_window changed
+keys alt+r ctrl+a text:35
+sed 's/^Y-offset=.*/Y-offset=77/' "$file" >"$wl_dir/theirs.ini"
+"${as_user[@]}" cp "$wl_dir/theirs.ini" "$file"
+keys alt+s
+wait_for 20 said "$log" "corvantis-settings: Not saved: the settings file $file changed since it was read, by another program or window. Save again to replace its values with these, or Cancel to keep them." ||
+  { cat "$log" >&2; fail "$backend: Save over a changed file did not say so"; }
+kill -0 $window_pid 2>/dev/null || fail "$backend: the window closed although the file had changed"
+cmp -s "$file" "$wl_dir/theirs.ini" || fail "$backend: Save over a changed file replaced it unasked"
+keys alt+s
+ended_with 0 $window_pid 30 || fail "$backend: Save again over the changed file did not close the window"
+[ "$(cat "$file")" = "$(sed 's/^speed=.*/speed=35/; s/^Y-offset=.*/Y-offset=150/' "$wl_dir/theirs.ini")" ] ||
+  { cat "$file" >&2; fail "$backend: Save again did not write the window's values over the changed file"; }
+"${as_user[@]}" cp "$wl_dir/saved.ini" "$file"
+ok "$backend: Save over a file changed since it was read said so and saved only when asked again"
 
 # Text that is no number (letters, an empty field, "nan", "inf"): Save (or Enter) refuses it and says why,
 # the field gets its last valid value back, and the file stays as it was. Leaving such a field
