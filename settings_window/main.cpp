@@ -258,6 +258,14 @@ void Activate(GtkApplication* application, gpointer) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The preview is drawn by the CPU into an image, and the rest is a few fields and buttons: GTK's
+    // cairo renderer shows them at a fraction of the GL renderer's cost (on llvmpipe about half the
+    // memory and a third of the CPU; scripts/measure-settings-window.sh measures it). A renderer
+    // that the user chose with GSK_RENDERER still wins.
+    const char* renderer = g_getenv("GSK_RENDERER");
+    if (renderer == nullptr || renderer[0] == '\0') {
+        g_setenv("GSK_RENDERER", "cairo", TRUE);
+    }
     // One instance a session: a second start asks the first, over the session bus, to bring its
     // window forward, and ends. Without a session bus GLib runs the application as a non-unique
     // one; then the file's check at Save (SaveUserSettingsUnlessChanged) keeps one window from

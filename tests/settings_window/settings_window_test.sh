@@ -25,7 +25,7 @@ file="$cfg/corvantis/corvantis.ini"
 if [ "$backend" = x11 ]; then
   start_display -screen 0 1280x720x24
   new_runtime_dir
-  set_user_environment DISPLAY="$DISPLAY" GDK_BACKEND=x11 GSK_RENDERER=cairo XDG_CONFIG_HOME="$cfg"
+  set_user_environment DISPLAY="$DISPLAY" GDK_BACKEND=x11 XDG_CONFIG_HOME="$cfg"
   screenshot() { import -window root "$1"; }
   # keys KEY...: xdotool's names; "text:ABC" types ABC.
   keys() {
@@ -40,7 +40,7 @@ else
   start_sway "output HEADLESS-1 scale 2"
   start_vnc HEADLESS-1
   set_user_environment WAYLAND_DISPLAY="$(find_wayland_socket)" SWAYSOCK="$(find_ipc_socket)" \
-    GDK_BACKEND=wayland GSK_RENDERER=cairo XDG_CONFIG_HOME="$cfg"
+    GDK_BACKEND=wayland XDG_CONFIG_HOME="$cfg"
   screenshot() { "${as_user[@]}" grim -o HEADLESS-1 "$wl_dir/home/shot.png" && cp "$wl_dir/home/shot.png" "$1"; }
   keys() {
     local k events=()
@@ -97,6 +97,10 @@ saver_pid() { pgrep -f "^$saver_program( |\$)" | head -n 1; }
 keys alt+p
 wait_for 20 eval '[ -n "$(saver_pid)" ]' || { cat "$log" >&2; fail "$backend: Preview started no saver"; }
 preview_pid=$(saver_pid)
+# The window chose GTK's cairo renderer for itself (no GSK_RENDERER was given): its environment,
+# which GTK reads and the saver inherits, says so.
+renderer_of() { tr '\0' '\n' <"/proc/$1/environ" | sed -n 's/^GSK_RENDERER=//p'; }
+[ "$(renderer_of "$preview_pid")" = cairo ] || fail "$backend: the window runs with GSK_RENDERER=$(renderer_of "$preview_pid"), not cairo"
 values="-speed 4 -x-offset 50 -y-offset 150 -margin 250"
 if [ "$backend" = wayland ]; then
   [ "$(tr '\0' ' ' </proc/$preview_pid/cmdline)" = "$saver_program --mode saver $values " ] ||
@@ -118,6 +122,7 @@ else
 fi
 wait_gone "$preview_pid" 20 || fail "$backend: input did not end the saver of Preview"
 ok "$backend: Preview showed the saver with the window's values ($values) and input ended it"
+
 
 # A value typed with the keyboard, saved.
 keys alt+r ctrl+a text:12 alt+s
@@ -142,6 +147,24 @@ ok "$backend: Save wrote speed=12 and kept every other line"
   fail "corvantis --png reading the file failed"
 diff -r "$wl_dir/home/options" "$wl_dir/home/file" >/dev/null || fail "$backend: the file's frames differ from -speed 12's"
 ok "$backend: corvantis draws the same frames from the file as from -speed 12"
+
+# A renderer the user chose wins over the window's own choice (while no other window is open, which
+# would take the start over).
+if [ "$backend" = x11 ]; then
+  "${as_user[@]}" GSK_RENDERER=gl "$settings_program" >"$wl_dir/gl.log" 2>&1 &
+  gl_pid=$!
+  started $gl_pid
+  find_window || fail "x11: no window with GSK_RENDERER=gl"
+  keys alt+p
+  wait_for 20 eval '[ -n "$(saver_pid)" ]' || { cat "$wl_dir/gl.log" >&2; fail "x11: Preview started no saver"; }
+  gl_saver=$(saver_pid)
+  [ "$(renderer_of "$gl_saver")" = gl ] || fail "x11: the user's GSK_RENDERER=gl became $(renderer_of "$gl_saver")"
+  kill "$gl_saver"
+  wait_gone "$gl_saver" 20 || fail "x11: the saver of Preview did not end"
+  keys Escape
+  ended_with 0 $gl_pid 30 || fail "x11: Escape did not close the window of GSK_RENDERER=gl"
+  ok "x11: the user's GSK_RENDERER=gl won over the window's cairo"
+fi
 
 # Cancel leaves the file as it was.
 cp "$file" "$wl_dir/saved.ini"
