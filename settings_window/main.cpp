@@ -17,8 +17,6 @@ namespace {
 // in StartupWMClass, the Wayland app id of the window.
 constexpr char settingsApplicationId[] = "io.github.corvantis.Settings";
 
-constexpr SaverSettings defaultSettings = {4, 50, 150, 250.0f};
-
 // The window's parts that the buttons reach.
 struct SettingsWindow {
     GtkWidget* window = nullptr;
@@ -81,7 +79,7 @@ void Cancel(GtkButton*, gpointer data) {
 }
 
 void Defaults(GtkButton*, gpointer data) {
-    SetFormSettings(static_cast<SettingsWindow*>(data)->form, defaultSettings);
+    SetFormSettings(static_cast<SettingsWindow*>(data)->form, defaultSaverSettings);
 }
 
 // The saver program: the one beside this program (a build tree, or an installation that keeps

@@ -5,25 +5,20 @@
 #include "settings/settings_file_text.h"
 #include "settings/settings_text.h"
 #include "settings_window/field_text.h"
+#include "settings_window/form_fields.h"
 
 namespace {
 
-struct Field {
-    const char* label;  // with its mnemonic
-    const char* name;   // the label's words, for a message
-    const char* key;    // where the form keeps the spin button
-    const char* tooltip;
-    bool margin;
-};
+using Field = FormField;
+const Field& speedField = formFields[0];
+const Field& marginField = formFields[1];
+const Field& xOffsetField = formFields[2];
+const Field& yOffsetField = formFields[3];
 
-constexpr Field speedField = {"_Rotation speed", "Rotation speed", "speed",
-                              "Hundredths of a radian per frame; negative turns backward (default 4)", false};
-constexpr Field marginField = {"_Margin at the right edge", "Margin at the right edge", "margin",
-                               "Where the curve stops, in pixels from the right edge (default 250)", true};
-constexpr Field xOffsetField = {"Starting _drift (pixels)", "Starting drift", "x-offset",
-                                "How far apart the copies start (default 50)", false};
-constexpr Field yOffsetField = {"Drift _turns at (pixels)", "Drift turns at", "y-offset",
-                                "The drift at which the copies turn back (default 150)", false};
+// Where the form keeps a field's spin button.
+const char* KeyOf(const Field& field) {
+    return field.option;
+}
 
 struct FormCallback {
     void (*changed)(gpointer) = nullptr;
@@ -41,7 +36,7 @@ struct FieldState {
 };
 
 GtkSpinButton* Spin(GtkWidget* form, const Field& field) {
-    return GTK_SPIN_BUTTON(g_object_get_data(G_OBJECT(form), field.key));
+    return GTK_SPIN_BUTTON(g_object_get_data(G_OBJECT(form), KeyOf(field)));
 }
 
 // The value as the field shows it: the margin as the settings file will hold it.
@@ -109,7 +104,7 @@ void AddField(GtkWidget* grid, const Field& field, int row, FormCallback* callba
     GtkWidget* label = gtk_label_new_with_mnemonic(field.label);
     gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
     GtkWidget* spin = gtk_spin_button_new_with_range(lowestSettingInteger, highestSettingInteger, 1);
-    gtk_widget_set_tooltip_text(spin, field.tooltip);
+    gtk_widget_set_tooltip_text(spin, FieldTooltip(field).c_str());
     gtk_label_set_mnemonic_widget(GTK_LABEL(label), spin);
     gtk_spin_button_set_digits(GTK_SPIN_BUTTON(spin), field.margin ? 3 : 0);
     // A refused text leaves the value as it was (the default policy would take a refused text's
@@ -124,7 +119,7 @@ void AddField(GtkWidget* grid, const Field& field, int row, FormCallback* callba
     g_signal_connect(spin, "value-changed", G_CALLBACK(ValueChanged), state);
     gtk_grid_attach(GTK_GRID(grid), label, 0, row, 1, 1);
     gtk_grid_attach(GTK_GRID(grid), spin, 1, row, 1, 1);
-    g_object_set_data(G_OBJECT(grid), field.key, spin);
+    g_object_set_data(G_OBJECT(grid), KeyOf(field), spin);
 }
 
 int32_t IntegerOf(GtkSpinButton* spin) {
