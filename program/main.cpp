@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         std::fputs(ProgramUsage().c_str(), stdout);
         return 0;
     }
-    if (!fileMessage.empty()) ShowMessage(fileMessage);
+    if (!fileMessage.empty()) Complain("%s", fileMessage.c_str());
     if (options.headless) {
         if (WritePngFrames(options, error)) return 0;
         ShowMessage(error);

@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr SaverSettings defaultSettings = {4, 50, 150, 250.0f};
+// The application's id on the session bus; the menu entry (corvantis-settings.desktop) names it
+// in StartupWMClass, the Wayland app id of the window.
+constexpr char settingsApplicationId[] = "io.github.corvantis.Settings";
 
 // The window's parts that the buttons reach.
 struct SettingsWindow {
@@ -21,6 +23,7 @@ struct SettingsWindow {
     GtkWidget* form = nullptr;
     GtkWidget* preview = nullptr;
     GtkWidget* message = nullptr;
+    SettingsFileContents seen;  // what the file held when the window read it, or last saved
 };
 
 void ShowMessage(SettingsWindow& w, const std::string& text) {
@@ -33,20 +36,42 @@ void ShowMessage(SettingsWindow& w, const std::string& text) {
 
 void FormChanged(gpointer data) {
     SettingsWindow& w = *static_cast<SettingsWindow*>(data);
-    SetPreviewSettings(w.preview, FormSettings(w.form));
+    SetPreviewSettings(w.preview, ShownFormSettings(w.form));
+}
+
+// A field's text was refused as the user left the field: it shows its last valid value again.
+void FormRefused(gpointer data, const std::string& why) {
+    ShowMessage(*static_cast<SettingsWindow*>(data), why);
 }
 
 // The environment decides where the file is (XDG_CONFIG_HOME, HOME), so that a test can point it
 // at a folder of its own.
 void Save(GtkButton*, gpointer data) {
     SettingsWindow& w = *static_cast<SettingsWindow*>(data);
+    SaverSettings settings;
     std::string message;
-    if (SaveUserSettings(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), FormSettings(w.form), message)) {
-        gtk_window_destroy(GTK_WINDOW(w.window));
+    // A refused text is not saved as the value put back in its place: the user meant another.
+    if (!ReadFormSettings(w.form, settings, message)) {
+        ShowMessage(w, "Not saved. " + message);
         return;
     }
+    switch (SaveUserSettingsUnlessChanged(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), settings, w.seen,
+                                          message)) {
+    case SaveOutcome::saved:
+        gtk_window_destroy(GTK_WINDOW(w.window));
+        return;
+    case SaveOutcome::changed:
+        // Another window or program saved since: its values are not undone unasked. The window
+        // now knows the file as it is, so a second Save replaces it (keeping its other lines).
+        ShowMessage(w, "Not saved: " + message +
+                           ", by another program or window. Save again to replace its values with "
+                           "these, or Cancel to keep them.");
+        return;
+    case SaveOutcome::failed:
+        break;
+    }
     // The values stay in the window, to be saved again once the fault is mended.
-    ShowMessage(w, "Not saved. " + message);
+    ShowMessage(w, "Not saved: " + message);
 }
 
 void Cancel(GtkButton*, gpointer data) {
@@ -54,7 +79,7 @@ void Cancel(GtkButton*, gpointer data) {
 }
 
 void Defaults(GtkButton*, gpointer data) {
-    SetFormSettings(static_cast<SettingsWindow*>(data)->form, defaultSettings);
+    SetFormSettings(static_cast<SettingsWindow*>(data)->form, defaultSaverSettings);
 }
 
 // The saver program: the one beside this program (a build tree, or an installation that keeps
@@ -84,9 +109,15 @@ void Preview(GtkButton*, gpointer data) {
         ShowMessage(w, "The saver program corvantis is not installed.");
         return;
     }
+    SaverSettings settings;
+    std::string refused;
+    if (!ReadFormSettings(w.form, settings, refused)) {
+        ShowMessage(w, "No preview. " + refused);
+        return;
+    }
     GdkDisplay* display = gtk_widget_get_display(w.window);
     const bool wayland = g_str_has_prefix(G_OBJECT_TYPE_NAME(display), "GdkWayland");
-    const std::vector<std::string> command = SaverCommand(program, FormSettings(w.form), wayland);
+    const std::vector<std::string> command = SaverCommand(program, settings, wayland);
     std::vector<const char*> argv;
     for (const std::string& word : command) {
         argv.push_back(word.c_str());
@@ -115,13 +146,59 @@ void Preview(GtkButton*, gpointer data) {
                             nullptr);
 }
 
+// Enter in a field saves, as the default button of GNOME's and KDE's dialogs does. It is taken
+// before the field sees it, so that Save reads the text as typed (the field's own Enter would
+// first put a refused text's last valid value back, and Save would then store that value); a
+// refused text stops the save with its reason. Enter on a button stays that button's.
+gboolean KeyPressed(GtkEventControllerKey*, guint key, guint, GdkModifierType modifiers, gpointer data) {
+    SettingsWindow& w = *static_cast<SettingsWindow*>(data);
+    const bool enter = key == GDK_KEY_Return || key == GDK_KEY_KP_Enter || key == GDK_KEY_ISO_Enter;
+    GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(w.window));
+    if (!enter || (modifiers & gtk_accelerator_get_default_mod_mask()) != 0 || focus == nullptr ||
+        !gtk_widget_is_ancestor(focus, w.form)) {
+        return FALSE;
+    }
+    Save(nullptr, &w);
+    return TRUE;
+}
+
+// Escape cancels: the window closes and the file stays as it was.
+gboolean EscapePressed(GtkWidget*, GVariant*, gpointer data) {
+    Cancel(nullptr, data);
+    return TRUE;
+}
+
+void AddKeys(SettingsWindow* w) {
+    GtkEventController* keys = gtk_event_controller_key_new();
+    gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
+    g_signal_connect(keys, "key-pressed", G_CALLBACK(KeyPressed), w);
+    gtk_widget_add_controller(w->window, keys);
+
+    GtkEventController* shortcuts = gtk_shortcut_controller_new();
+    gtk_shortcut_controller_add_shortcut(
+        GTK_SHORTCUT_CONTROLLER(shortcuts),
+        gtk_shortcut_new(gtk_keyval_trigger_new(GDK_KEY_Escape, GdkModifierType(0)),
+                         gtk_callback_action_new(EscapePressed, w, nullptr)));
+    gtk_widget_add_controller(w->window, shortcuts);
+}
+
 GtkWidget* Button(const char* label, GCallback clicked, SettingsWindow* w) {
     GtkWidget* button = gtk_button_new_with_mnemonic(label);
+    // A click leaves the focus in the field being typed in, so that Save and Preview read its
+    // text themselves and a refused text stops them (leaving the field first would put the last
+    // valid value back and let them go on with a value the user did not mean).
+    gtk_widget_set_focus_on_click(button, FALSE);
     g_signal_connect(button, "clicked", clicked, w);
     return button;
 }
 
 void Activate(GtkApplication* application, gpointer) {
+    // One window: a second start brings this one forward, rather than opening another whose Save
+    // would undo this one's.
+    if (GtkWindow* open = gtk_application_get_active_window(application)) {
+        gtk_window_present(open);
+        return;
+    }
     SettingsWindow* w = new SettingsWindow;
     w->window = gtk_application_window_new(application);
     g_object_set_data_full(G_OBJECT(w->window), "corvantis-settings-window", w,
@@ -140,7 +217,7 @@ void Activate(GtkApplication* application, gpointer) {
     gtk_widget_set_vexpand(w->preview, TRUE);
     gtk_box_append(GTK_BOX(box), w->preview);
 
-    w->form = NewSettingsForm(FormChanged, w);
+    w->form = NewSettingsForm(FormChanged, FormRefused, w);
     gtk_box_append(GTK_BOX(box), w->form);
 
     w->message = gtk_label_new("");
@@ -164,13 +241,14 @@ void Activate(GtkApplication* application, gpointer) {
     gtk_box_append(GTK_BOX(box), buttons);
     gtk_window_set_child(GTK_WINDOW(w->window), box);
     gtk_window_set_default_widget(GTK_WINDOW(w->window), save);
+    AddKeys(w);
 
     SaverSettings settings;
     std::string message;
-    const bool loaded = LoadUserSettings(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), settings, message);
+    const bool loaded = LoadUserSettings(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), settings, message, &w->seen);
     SetFormSettings(w->form, settings);
     if (!loaded) {
-        ShowMessage(*w, message + " (the defaults are shown)");
+        ShowMessage(*w, "The defaults are shown: " + message);
     }
     gtk_window_present(GTK_WINDOW(w->window));
 }
@@ -178,10 +256,20 @@ void Activate(GtkApplication* application, gpointer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // No application id: several windows may be open at once, the window opens where there is no
-    // session bus, and its Wayland app id and X11 class are always the program's name, which the
-    // menu entry corvantis-settings.desktop goes by.
-    GtkApplication* application = gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE);
+    // The preview is drawn by the CPU into an image, and the rest is a few fields and buttons: GTK's
+    // cairo renderer shows them at a fraction of the GL renderer's cost (on llvmpipe about half the
+    // memory and a third of the CPU; scripts/measure-settings-window.sh measures it). A renderer
+    // that the user chose with GSK_RENDERER still wins.
+    const char* renderer = g_getenv("GSK_RENDERER");
+    if (renderer == nullptr || renderer[0] == '\0') {
+        g_setenv("GSK_RENDERER", "cairo", TRUE);
+    }
+    // One instance a session: a second start asks the first, over the session bus, to bring its
+    // window forward, and ends. Without a session bus GLib runs the application as a non-unique
+    // one; then the file's check at Save (SaveUserSettingsUnlessChanged) keeps one window from
+    // undoing another's. On Wayland the window's app id is the application id, which the menu
+    // entry names in StartupWMClass; on X11 its class stays the program's name.
+    GtkApplication* application = gtk_application_new(settingsApplicationId, G_APPLICATION_DEFAULT_FLAGS);
     g_signal_connect(application, "activate", G_CALLBACK(Activate), nullptr);
     const int status = g_application_run(G_APPLICATION(application), argc, argv);
     g_object_unref(application);

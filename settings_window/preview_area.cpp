@@ -15,7 +15,7 @@ constexpr gint64 mostFramesAtOnce = 4;
 
 // Everything one preview keeps, owned by its widget.
 struct Preview {
-    SaverSettings settings = {4, 50, 150, 250.0f};
+    SaverSettings settings = defaultSaverSettings;
     AnimationState animation;
     RasterFrame raster;
     cairo_surface_t* image = nullptr;  // device pixels, 0x00RRGGBB as the raster draws them

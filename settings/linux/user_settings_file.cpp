@@ -19,7 +19,7 @@ namespace {
 constexpr off_t largestFile = 1 << 20;
 
 std::string Failure(const std::string& what, const std::string& path, int error) {
-    return "corvantis: " + what + " " + path + ": " + std::strerror(error);
+    return what + " " + path + ": " + std::strerror(error);
 }
 
 enum class ReadResult { read, missing, failed };
@@ -45,7 +45,7 @@ ReadResult ReadWholeFile(const std::string& path, std::string& text, std::string
     }
     if (!fault.empty()) {
         close(fd);
-        message = "corvantis: cannot read the settings file " + path + ": " + fault;
+        message = "cannot read the settings file " + path + ": " + fault;
         return ReadResult::failed;
     }
     text.clear();
@@ -83,7 +83,7 @@ bool MakeFolders(const std::string& folder, std::string& message) {
     }
     struct stat status;
     if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-        message = "corvantis: cannot make the folder " + folder + ": a file of that name is in the way";
+        message = "cannot make the folder " + folder + ": a file of that name is in the way";
         return false;
     }
     return true;
@@ -159,48 +159,91 @@ bool ReplaceFile(const std::string& path, const std::string& text, std::string& 
     return true;
 }
 
+// A file that may not be written: no write permission at all (chmod 444, which keeps even root's
+// editors from writing), or none for this user. The folder may still allow a new file to take
+// its place, but the user made the file read-only to keep it as it is, so it is refused as a
+// careful editor refuses it.
+bool MayWriteFile(const std::string& path, std::string& message) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) {
+        return true;  // no file yet: the folder decides
+    }
+    if ((status.st_mode & 0222) == 0) {
+        message = "cannot write the settings file " + path + ": it is read-only";
+        return false;
+    }
+    if (access(path.c_str(), W_OK) != 0) {
+        message = Failure("cannot write the settings file", path, errno);
+        return false;
+    }
+    return true;
+}
+
 std::string NoFolderMessage() {
-    return "corvantis: no folder for the settings file: neither XDG_CONFIG_HOME nor HOME is an "
+    return "no folder for the settings file: neither XDG_CONFIG_HOME nor HOME is an "
            "absolute path";
 }
 
 }  // namespace
 
-bool LoadSettingsFile(const std::string& path, SaverSettings& settings, std::string& message) {
+bool LoadSettingsFile(const std::string& path, SaverSettings& settings, std::string& message,
+                      SettingsFileContents* read) {
     std::string text;
-    switch (ReadWholeFile(path, text, message)) {
-    case ReadResult::read:
-        settings = SettingsFromFileText(text);
-        return true;
-    case ReadResult::missing:
-        settings = SettingsFromFileText("");
-        return true;
-    case ReadResult::failed:
-        break;
+    const ReadResult result = ReadWholeFile(path, text, message);
+    if (read != nullptr) {
+        *read = {result == ReadResult::read, result == ReadResult::read ? text : ""};
     }
-    settings = SettingsFromFileText("");
-    return false;
+    settings = SettingsFromFileText(result == ReadResult::read ? text : "");
+    return result != ReadResult::failed;
 }
 
-bool SaveSettingsFile(const std::string& path, const SaverSettings& settings, std::string& message) {
+namespace {
+
+// `seen`, when given, is what the caller last read; a file that holds something else now is left
+// alone (changed) and `seen` takes its contents.
+SaveOutcome SaveOver(const std::string& path, const SaverSettings& settings, SettingsFileContents* seen,
+                     std::string& message) {
     const std::string target = FollowLink(path);
     std::string text;
+    const ReadResult result = ReadWholeFile(target, text, message);
     // A file that cannot be read is not replaced: its other sections would be lost.
-    if (ReadWholeFile(target, text, message) == ReadResult::failed) {
-        return false;
+    if (result == ReadResult::failed || !MayWriteFile(target, message)) {
+        return SaveOutcome::failed;
     }
-    return ReplaceFile(target, SettingsIntoFileText(text, settings), message);
+    const SettingsFileContents now = {result == ReadResult::read, text};
+    if (seen != nullptr && now != *seen) {
+        *seen = now;
+        message = "the settings file " + target + " changed since it was read";
+        return SaveOutcome::changed;
+    }
+    const std::string newText = SettingsIntoFileText(text, settings);
+    if (!ReplaceFile(target, newText, message)) {
+        return SaveOutcome::failed;
+    }
+    if (seen != nullptr) {
+        *seen = {true, newText};
+    }
+    return SaveOutcome::saved;
+}
+
+}  // namespace
+
+bool SaveSettingsFile(const std::string& path, const SaverSettings& settings, std::string& message) {
+    return SaveOver(path, settings, nullptr, message) == SaveOutcome::saved;
 }
 
 bool LoadUserSettings(const char* xdgConfigHome, const char* home, SaverSettings& settings,
-                      std::string& message) {
+                      std::string& message, SettingsFileContents* read) {
     const std::string path = UserSettingsPath(xdgConfigHome, home);
     if (path.empty()) {
         settings = SettingsFromFileText("");
+        if (read != nullptr) {
+            *read = {};
+        }
         message = NoFolderMessage();
         return false;
     }
-    return LoadSettingsFile(path, settings, message);
+    return LoadSettingsFile(path, settings, message, read);
 }
 
 bool SaveUserSettings(const char* xdgConfigHome, const char* home, const SaverSettings& settings,
@@ -211,4 +254,15 @@ bool SaveUserSettings(const char* xdgConfigHome, const char* home, const SaverSe
         return false;
     }
     return SaveSettingsFile(path, settings, message);
+}
+
+SaveOutcome SaveUserSettingsUnlessChanged(const char* xdgConfigHome, const char* home,
+                                          const SaverSettings& settings, SettingsFileContents& seen,
+                                          std::string& message) {
+    const std::string path = UserSettingsPath(xdgConfigHome, home);
+    if (path.empty()) {
+        message = NoFolderMessage();
+        return SaveOutcome::failed;
+    }
+    return SaveOver(path, settings, &seen, message);
 }

@@ -110,7 +110,7 @@ TEST_F(UserSettingsFile, FaultsGiveAMessageAndLoseNothing) {
     ASSERT_EQ(mkdir((config + "/corvantis").c_str(), 0700), 0);
     ASSERT_EQ(mkdir(file.c_str(), 0700), 0);
     EXPECT_FALSE(LoadUserSettings(config.c_str(), nullptr, settings, message));
-    EXPECT_NE(message.find(file), std::string::npos) << message;
+    EXPECT_EQ(message, "cannot read the settings file " + file + ": not a regular file");
     EXPECT_EQ(settings.speed, 4);
     message.clear();
     EXPECT_FALSE(SaveUserSettings(config.c_str(), nullptr, {9, 9, 9, 9.0f}, message));
@@ -140,6 +140,62 @@ TEST_F(UserSettingsFile, FaultsGiveAMessageAndLoseNothing) {
     message.clear();
     EXPECT_FALSE(SaveUserSettings("", nullptr, settings, message));
     EXPECT_NE(message, "");
+}
+
+// A read-only file (chmod 444) in a folder that may be written: refused with a message that says
+// so, the file kept byte for byte with its mode, and no temporary file left beside it.
+TEST_F(UserSettingsFile, ReadOnlyFileIsNotReplaced) {
+    const std::string folder = config + "/corvantis";
+    ASSERT_EQ(mkdir(config.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string old = "[Setting]\nspeed=11\n";
+    WriteText(file, old);
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    std::string message;
+    EXPECT_FALSE(SaveUserSettings(config.c_str(), nullptr, {1, 2, 3, 4.0f}, message));
+    // One line of its own words: each program puts its name before it.
+    EXPECT_EQ(message, "cannot write the settings file " + file + ": it is read-only");
+    EXPECT_EQ(ReadText(file), old);
+    struct stat status;
+    ASSERT_EQ(stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0444u);
+    EXPECT_EQ(std::system(("test $(ls -A '" + folder + "' | wc -l) = 1").c_str()), 0) << "no temporary file left";
+}
+
+// A file that another program or window saved after it was read is not overwritten unasked: the
+// save reports the change and takes in what the file holds now, and saving again replaces it,
+// keeping the other program's lines. A file made or removed since counts as a change too.
+TEST_F(UserSettingsFile, SaveOverAChangedFileAsksFirst) {
+    SaverSettings settings;
+    SettingsFileContents seen;
+    std::string message;
+    ASSERT_TRUE(SaveUserSettings(config.c_str(), nullptr, {1, 2, 3, 4.0f}, message)) << message;
+    ASSERT_TRUE(LoadUserSettings(config.c_str(), nullptr, settings, message, &seen)) << message;
+    EXPECT_TRUE(seen.exists);
+    EXPECT_EQ(seen.text, ReadText(file));
+
+    const std::string theirs = "[Setting]\nspeed=77\n[Theirs]\nkept=1\n";
+    WriteText(file, theirs);
+    EXPECT_EQ(SaveUserSettingsUnlessChanged(config.c_str(), nullptr, {5, 6, 7, 8.0f}, seen, message),
+              SaveOutcome::changed);
+    EXPECT_EQ(message, "the settings file " + file + " changed since it was read");
+    EXPECT_EQ(ReadText(file), theirs);
+    EXPECT_EQ(seen.text, theirs);
+    ASSERT_EQ(SaveUserSettingsUnlessChanged(config.c_str(), nullptr, {5, 6, 7, 8.0f}, seen, message),
+              SaveOutcome::saved) << message;
+    EXPECT_EQ(ReadText(file), "[Setting]\nspeed=5\nX-offset=6\nY-offset=7\nlen=8\n[Theirs]\nkept=1\n");
+    EXPECT_EQ(seen.text, ReadText(file));
+
+    // Removed since it was read, then made again.
+    ASSERT_EQ(unlink(file.c_str()), 0);
+    EXPECT_EQ(SaveUserSettingsUnlessChanged(config.c_str(), nullptr, {9, 9, 9, 9.0f}, seen, message),
+              SaveOutcome::changed);
+    EXPECT_FALSE(seen.exists);
+    EXPECT_EQ(access(file.c_str(), F_OK), -1) << "nothing written";
+    WriteText(file, theirs);
+    EXPECT_EQ(SaveUserSettingsUnlessChanged(config.c_str(), nullptr, {9, 9, 9, 9.0f}, seen, message),
+              SaveOutcome::changed);
+    EXPECT_EQ(ReadText(file), theirs);
 }
 
 // A folder the user may not write in: the old file stays as it was and nothing is left behind.

@@ -4,9 +4,11 @@
 # as the session's user (nobody under root, so that a folder without write permission means it)
 # with XDG_CONFIG_HOME in a folder of the test's own. The preview shows the ribbon and moves; a
 # value typed with the keyboard and saved reaches the file with every other line kept; Cancel
-# leaves the file as it was; a folder it may not write in gives a message in the window and
-# keeps both the file and the window's values; Defaults gives the default values back; Preview runs
-# the saver with the window's values, and input ends it. Screenshots stay in SHOTS_DIR.
+# leaves the file as it was; a folder it may not write in, or a read-only file, gives a message in
+# the window and keeps both the file and the window's values; Defaults gives the default values
+# back; Escape cancels and Enter in a field saves; a second start brings the first window forward;
+# Save over a file that changed since it was read asks first; text that is no number is refused with its reason and never saved; Preview runs the saver
+# with the window's values, and input ends it. Screenshots stay in SHOTS_DIR.
 set -u
 backend=$1 settings_program=$2 saver_program=$3 shots=$4
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,7 +25,7 @@ file="$cfg/corvantis/corvantis.ini"
 if [ "$backend" = x11 ]; then
   start_display -screen 0 1280x720x24
   new_runtime_dir
-  set_user_environment DISPLAY="$DISPLAY" GDK_BACKEND=x11 GSK_RENDERER=cairo XDG_CONFIG_HOME="$cfg"
+  set_user_environment DISPLAY="$DISPLAY" GDK_BACKEND=x11 XDG_CONFIG_HOME="$cfg"
   screenshot() { import -window root "$1"; }
   # keys KEY...: xdotool's names; "text:ABC" types ABC.
   keys() {
@@ -38,7 +40,7 @@ else
   start_sway "output HEADLESS-1 scale 2"
   start_vnc HEADLESS-1
   set_user_environment WAYLAND_DISPLAY="$(find_wayland_socket)" SWAYSOCK="$(find_ipc_socket)" \
-    GDK_BACKEND=wayland GSK_RENDERER=cairo XDG_CONFIG_HOME="$cfg"
+    GDK_BACKEND=wayland XDG_CONFIG_HOME="$cfg"
   screenshot() { "${as_user[@]}" grim -o HEADLESS-1 "$wl_dir/home/shot.png" && cp "$wl_dir/home/shot.png" "$1"; }
   keys() {
     local k events=()
@@ -47,12 +49,25 @@ else
         text:*) local t=${k#text:} i; for ((i = 0; i < ${#t}; i++)); do events+=(key "$(printf '0x%x' "'${t:i:1}")"); done ;;
         alt+?) events+=(down 0xffe9 key "$(printf '0x%x' "'${k#alt+}")" up 0xffe9) ;;
         ctrl+?) events+=(down 0xffe3 key "$(printf '0x%x' "'${k#ctrl+}")" up 0xffe3) ;;
+        BackSpace) events+=(key 0xff08) ;;
+        Tab) events+=(key 0xff09) ;;
+        Return) events+=(key 0xff0d) ;;
+        Escape) events+=(key 0xff1b) ;;
+        *) fail "keys: no key $k on wayland" ;;
       esac
     done
     vnc "${events[@]}"
   }
-  find_window() { wait_for 30 window_rect corvantis-settings >/dev/null || { "${as_user[@]}" swaymsg -t get_tree | grep -E "app_id|name" >&2; false; }; }
+  find_window() { wait_for 30 window_rect "$app_id" >/dev/null || { "${as_user[@]}" swaymsg -t get_tree | grep -E "app_id|name" >&2; false; }; }
 fi
+
+# A session bus of the user's own, on which the window is one instance a session.
+app_id=io.github.corvantis.Settings
+bus="$wl_dir/home/bus"
+"${as_user[@]}" dbus-daemon --session --nofork --nopidfile --address="unix:path=$bus" >"$wl_dir/dbus.log" 2>&1 &
+started $!
+wait_for 10 test -S "$bus" || { cat "$wl_dir/dbus.log" >&2; fail "no session bus"; }
+as_user+=(DBUS_SESSION_BUS_ADDRESS="unix:path=$bus")
 
 # open_window NAME: the window, its output in $wl_dir/NAME.log; sets window_pid and log.
 open_window() {
@@ -82,6 +97,10 @@ saver_pid() { pgrep -f "^$saver_program( |\$)" | head -n 1; }
 keys alt+p
 wait_for 20 eval '[ -n "$(saver_pid)" ]' || { cat "$log" >&2; fail "$backend: Preview started no saver"; }
 preview_pid=$(saver_pid)
+# The window chose GTK's cairo renderer for itself (no GSK_RENDERER was given): its environment,
+# which GTK reads and the saver inherits, says so.
+renderer_of() { tr '\0' '\n' <"/proc/$1/environ" | sed -n 's/^GSK_RENDERER=//p'; }
+[ "$(renderer_of "$preview_pid")" = cairo ] || fail "$backend: the window runs with GSK_RENDERER=$(renderer_of "$preview_pid"), not cairo"
 values="-speed 4 -x-offset 50 -y-offset 150 -margin 250"
 if [ "$backend" = wayland ]; then
   [ "$(tr '\0' ' ' </proc/$preview_pid/cmdline)" = "$saver_program --mode saver $values " ] ||
@@ -103,6 +122,7 @@ else
 fi
 wait_gone "$preview_pid" 20 || fail "$backend: input did not end the saver of Preview"
 ok "$backend: Preview showed the saver with the window's values ($values) and input ended it"
+
 
 # A value typed with the keyboard, saved.
 keys alt+r ctrl+a text:12 alt+s
@@ -128,6 +148,24 @@ ok "$backend: Save wrote speed=12 and kept every other line"
 diff -r "$wl_dir/home/options" "$wl_dir/home/file" >/dev/null || fail "$backend: the file's frames differ from -speed 12's"
 ok "$backend: corvantis draws the same frames from the file as from -speed 12"
 
+# A renderer the user chose wins over the window's own choice (while no other window is open, which
+# would take the start over).
+if [ "$backend" = x11 ]; then
+  "${as_user[@]}" GSK_RENDERER=gl "$settings_program" >"$wl_dir/gl.log" 2>&1 &
+  gl_pid=$!
+  started $gl_pid
+  find_window || fail "x11: no window with GSK_RENDERER=gl"
+  keys alt+p
+  wait_for 20 eval '[ -n "$(saver_pid)" ]' || { cat "$wl_dir/gl.log" >&2; fail "x11: Preview started no saver"; }
+  gl_saver=$(saver_pid)
+  [ "$(renderer_of "$gl_saver")" = gl ] || fail "x11: the user's GSK_RENDERER=gl became $(renderer_of "$gl_saver")"
+  kill "$gl_saver"
+  wait_gone "$gl_saver" 20 || fail "x11: the saver of Preview did not end"
+  keys Escape
+  ended_with 0 $gl_pid 30 || fail "x11: Escape did not close the window of GSK_RENDERER=gl"
+  ok "x11: the user's GSK_RENDERER=gl won over the window's cairo"
+fi
+
 # Cancel leaves the file as it was.
 cp "$file" "$wl_dir/saved.ini"
 open_window cancel
@@ -140,7 +178,10 @@ ok "$backend: Cancel left the file as it was"
 "${as_user[@]}" chmod 555 "$cfg/corvantis"
 open_window unwritable
 keys alt+r ctrl+a text:31 alt+s
-wait_for 20 log_has "$log" "Not saved" || { screenshot "$shots/unwritable.png"; cat "$log" "$file" >&2; ls -la "$cfg/corvantis" >&2; fail "$backend: no message about the folder"; }
+# The message names the program once: the window's name before the settings file's own words.
+said() { grep -qxF "$2" "$1" 2>/dev/null; }
+wait_for 20 said "$log" "corvantis-settings: Not saved: cannot write in the folder $cfg/corvantis: Permission denied" ||
+  { screenshot "$shots/unwritable.png"; cat "$log" "$file" >&2; ls -la "$cfg/corvantis" >&2; fail "$backend: no message about the folder"; }
 screenshot "$shots/unwritable.png"
 kill -0 $window_pid 2>/dev/null || fail "$backend: the window closed although nothing was saved"
 cmp -s "$file" "$wl_dir/saved.ini" || fail "$backend: the file changed although it could not be written"
@@ -151,10 +192,118 @@ ended_with 0 $window_pid 30 || fail "$backend: saving again once the folder is w
 grep -qx 'speed=31' "$file" || fail "$backend: the value typed before the fault was lost"
 ok "$backend: an unwritable folder gave a message ($(grep -o 'Not saved.*' "$log" | head -n 1)) and lost nothing"
 
+# A read-only file (chmod 444) in a folder it may write in: refused as an editor refuses it, with a
+# message; the file keeps its text and its mode, and the window its values until the file may be
+# written again.
+cp "$file" "$wl_dir/saved.ini"
+"${as_user[@]}" chmod 444 "$file"
+open_window readonly
+keys alt+r ctrl+a text:32 alt+s
+wait_for 20 said "$log" "corvantis-settings: Not saved: cannot write the settings file $file: it is read-only" || { cat "$log" >&2; fail "$backend: no message about the read-only file"; }
+kill -0 $window_pid 2>/dev/null || fail "$backend: the window closed although the file is read-only"
+cmp -s "$file" "$wl_dir/saved.ini" || fail "$backend: the read-only file was replaced"
+[ "$(stat -c %a "$file")" = 444 ] || fail "$backend: the read-only file's mode changed to $(stat -c %a "$file")"
+[ "$(ls -A "$cfg/corvantis")" = corvantis.ini ] || fail "$backend: something was left beside the read-only file"
+"${as_user[@]}" chmod 644 "$file"
+keys alt+s
+ended_with 0 $window_pid 30 || fail "$backend: saving once the file may be written did not close the window"
+grep -qx 'speed=32' "$file" || fail "$backend: the value typed before the read-only fault was lost"
+ok "$backend: a read-only file gave a message ($(grep -o 'Not saved.*' "$log" | head -n 1)) and stayed as it was"
+
 # Defaults puts the default values back; saved, they replace speed=31 and nothing else changes.
 open_window defaults
 keys alt+f alt+s
 ended_with 0 $window_pid 30 || fail "$backend: Save after Defaults did not close the window (status $status)"
 [ "$(cat "$file")" = "${expected/speed=12/speed=4}" ] || { cat "$file" >&2; fail "$backend: Defaults did not give the default values"; }
 ok "$backend: Defaults gave the default values back"
+
+# Keys as in GNOME's and KDE's dialogs: Escape cancels (the file stays as it was, the typed value is
+# not saved), Enter in a field saves what it holds and closes the window.
+cp "$file" "$wl_dir/saved.ini"
+open_window escape
+keys alt+r ctrl+a text:33 Escape
+ended_with 0 $window_pid 30 || fail "$backend: Escape did not close the window (status $status)"
+cmp -s "$file" "$wl_dir/saved.ini" || fail "$backend: Escape changed the file"
+open_window enter
+keys alt+d ctrl+a text:34 Return
+ended_with 0 $window_pid 30 || fail "$backend: Enter in a field did not save and close the window (status $status)"
+[ "$(cat "$file")" = "$(sed 's/^X-offset=.*/X-offset=34/' "$wl_dir/saved.ini")" ] ||
+  { cat "$file" >&2; fail "$backend: Enter did not save X-offset=34 alone"; }
+"${as_user[@]}" cp "$wl_dir/saved.ini" "$file"
+ok "$backend: Escape cancelled and Enter in a field saved"
+
+# One window a session: a second start brings the first window forward (on X11 above a window
+# that covers it) and ends, and no second window opens.
+open_window single
+first_pid=$window_pid
+if [ "$backend" = x11 ]; then
+  xmessage -geometry 1280x720+0+0 cover >/dev/null 2>&1 &
+  started $!
+  cover=$(timeout 30 xdotool search --sync --class '^Xmessage$' | head -n 1)
+  [ -n "$cover" ] || fail "x11: no covering window"
+  # xwininfo lists the top-level windows top first: the settings window is on top when it comes
+  # first of the two.
+  on_top() { xwininfo -root -children | grep -oE '^ +0x[0-9a-f]+' | tr -d ' ' | awk -v s="$(printf '0x%x' "$window")" -v c="$(printf '0x%x' "$cover")" '($0 == s || $0 == c) && !first { first = $0 } END { exit first != s }'; }
+  wait_for 20 eval '! on_top' || fail "x11: the covering window did not come over the settings window"
+  windows() { xdotool search --name '^Corvantis Settings$' | wc -l; }
+else
+  windows() { "${as_user[@]}" swaymsg -r -t get_tree | grep -o "\"app_id\": *\"$app_id\"" | wc -l; }
+fi
+"${as_user[@]}" "$settings_program" >"$wl_dir/second.log" 2>&1 &
+second_pid=$!
+started $second_pid
+ended_with 0 $second_pid 30 || { cat "$wl_dir/second.log" >&2; fail "$backend: a second start did not end (status $status)"; }
+if [ "$backend" = x11 ]; then
+  wait_for 20 on_top || fail "x11: a second start did not bring the first window forward"
+fi
+[ "$(windows)" = 1 ] || fail "$backend: $(windows) settings windows after a second start"
+kill -0 $first_pid 2>/dev/null || fail "$backend: the first window ended at a second start"
+window_pid=$first_pid
+keys Escape
+ended_with 0 $window_pid 30 || fail "$backend: Escape did not close the first window after a second start"
+ok "$backend: a second start brought the first window forward and opened none"
+
+# A file that another program saved while the window was open: Save says so and asks, leaving the
+# file as the other program wrote it; Save again replaces the values and keeps its other lines.
+cp "$file" "$wl_dir/saved.ini"
+open_window changed
+keys alt+r ctrl+a text:35
+sed 's/^Y-offset=.*/Y-offset=77/' "$file" >"$wl_dir/theirs.ini"
+"${as_user[@]}" cp "$wl_dir/theirs.ini" "$file"
+keys alt+s
+wait_for 20 said "$log" "corvantis-settings: Not saved: the settings file $file changed since it was read, by another program or window. Save again to replace its values with these, or Cancel to keep them." ||
+  { cat "$log" >&2; fail "$backend: Save over a changed file did not say so"; }
+kill -0 $window_pid 2>/dev/null || fail "$backend: the window closed although the file had changed"
+cmp -s "$file" "$wl_dir/theirs.ini" || fail "$backend: Save over a changed file replaced it unasked"
+keys alt+s
+ended_with 0 $window_pid 30 || fail "$backend: Save again over the changed file did not close the window"
+[ "$(cat "$file")" = "$(sed 's/^speed=.*/speed=35/; s/^Y-offset=.*/Y-offset=150/' "$wl_dir/theirs.ini")" ] ||
+  { cat "$file" >&2; fail "$backend: Save again did not write the window's values over the changed file"; }
+"${as_user[@]}" cp "$wl_dir/saved.ini" "$file"
+ok "$backend: Save over a file changed since it was read said so and saved only when asked again"
+
+# Text that is no number (letters, an empty field, "nan", "inf"): Save (or Enter) refuses it and says why,
+# the field gets its last valid value back, and the file stays as it was. Leaving such a field
+# says why at once; Save then saves the value put back, which the window shows.
+cp "$file" "$wl_dir/saved.ini"
+open_window numbers
+while IFS='|' read -r field text save reason; do
+  keys "$field" ctrl+a BackSpace ${text:+"text:$text"} "$save"
+  wait_for 20 log_has "$log" "Not saved\. $reason" ||
+    { cat "$log" >&2; fail "$backend: Save with ${text:-an empty field} gave no message \"$reason\""; }
+  kill -0 $window_pid 2>/dev/null || fail "$backend: the window closed on Save with ${text:-an empty field}"
+  cmp -s "$file" "$wl_dir/saved.ini" || { cat "$file" >&2; fail "$backend: Save with ${text:-an empty field} changed the file"; }
+done <<'CASES'
+alt+r|abc|alt+s|Rotation speed: "abc" is not a whole number; it is back at 4\.
+alt+d||alt+s|Starting drift: "" is not a whole number; it is back at 50\.
+alt+m|nan|alt+s|Margin at the right edge: "nan" is not a number; it is back at 250\.
+alt+t|inf|Return|Drift turns at: "inf" is not a whole number; it is back at 150\.
+CASES
+keys alt+r ctrl+a text:xyz Tab
+wait_for 20 log_has "$log" '^corvantis-settings: Rotation speed: "xyz" is not a whole number; it is back at 4\.$' ||
+  { cat "$log" >&2; fail "$backend: leaving a field with xyz gave no message"; }
+keys alt+s
+ended_with 0 $window_pid 30 || fail "$backend: Save after a refused text was put back did not close the window"
+cmp -s "$file" "$wl_dir/saved.ini" || { cat "$file" >&2; fail "$backend: the values put back were not the ones saved"; }
+ok "$backend: text that is no number was refused with its reason and never saved"
 echo "screenshots: $shots"

@@ -67,6 +67,7 @@ rm "$config/corvantis/corvantis.ini"
 mkdir "$config/corvantis/corvantis.ini"  # there, but no file to read
 frames "$work/unreadable" "$config"
 diff -r "$work/defaults" "$work/unreadable" >/dev/null || fail "an unreadable settings file did not give the defaults"
-[ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^corvantis: ' "$work/err" ||
+# The program's name once, before the settings file's own words.
+[ "$(cat "$work/err")" = "corvantis: cannot read the settings file $config/corvantis/corvantis.ini: not a regular file" ] ||
   fail "an unreadable settings file: stderr is $(cat "$work/err")"
 ok "an unreadable settings file gives the defaults and one line: $(cat "$work/err")"
