@@ -5,12 +5,12 @@
 
 namespace {
 
-std::string Format(const char* format, va_list arguments) {
+std::string Format(const char* program, const char* format, va_list arguments) {
     va_list measure;
     va_copy(measure, arguments);
     const int length = std::vsnprintf(nullptr, 0, format, measure);
     va_end(measure);
-    std::string text = std::string(programName) + ": ";
+    std::string text = std::string(program) + ": ";
     if (length <= 0) return text;
     const size_t prefix = text.size();
     text.resize(prefix + static_cast<size_t>(length) + 1);
@@ -24,7 +24,15 @@ std::string Format(const char* format, va_list arguments) {
 std::string ProgramMessage(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    std::string text = Format(format, arguments);
+    std::string text = Format(programName, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+std::string MessageFrom(const char* program, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::string text = Format(program, format, arguments);
     va_end(arguments);
     return text;
 }
@@ -32,7 +40,7 @@ std::string ProgramMessage(const char* format, ...) {
 void Complain(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    const std::string text = Format(format, arguments);
+    const std::string text = Format(programName, format, arguments);
     va_end(arguments);
     ShowMessage(text);
 }

@@ -10,6 +10,9 @@ inline constexpr char programName[] = "corvantis";
 // "corvantis: " and the text that the printf-style format makes.
 std::string ProgramMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The same for a companion program of another name ("corvantis-idle: ...").
+std::string MessageFrom(const char* program, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 // Writes ProgramMessage(format, ...) and a newline to stderr.
 void Complain(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

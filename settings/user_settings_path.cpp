@@ -20,12 +20,16 @@ std::string Join(std::string folder, const char* rest) {
 }  // namespace
 
 std::string UserSettingsPath(const char* xdgConfigHome, const char* home) {
+    return UserConfigPath(xdgConfigHome, home, "corvantis/corvantis.ini");
+}
+
+std::string UserConfigPath(const char* xdgConfigHome, const char* home, const char* rest) {
     if (IsAbsolute(xdgConfigHome)) {
-        return Join(xdgConfigHome, "corvantis/corvantis.ini");
+        return Join(xdgConfigHome, rest);
     }
     // A relative HOME names no folder anyone can rely on, like a relative XDG_CONFIG_HOME.
     if (IsAbsolute(home)) {
-        return Join(home, ".config/corvantis/corvantis.ini");
+        return Join(home, (std::string(".config/") + rest).c_str());
     }
     return std::string();
 }
