@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -86,5 +87,9 @@ void StartSaver(const std::vector<std::string>& arguments, SaverEndedCallback en
 }
 
 void StopSaver() {
-    if (saver.process != nullptr) g_subprocess_send_signal(saver.process, SIGTERM);
+    // kill at once, not g_subprocess_send_signal, which sends it later from GLib's worker thread:
+    // a program that ends right after asking would never send it. The identifier is there until
+    // the process has been reaped, so no other process gets the signal.
+    const char* pid = saver.process != nullptr ? g_subprocess_get_identifier(saver.process) : nullptr;
+    if (pid != nullptr) kill(static_cast<pid_t>(std::atoi(pid)), SIGTERM);
 }

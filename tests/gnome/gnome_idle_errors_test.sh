@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# gnome_idle_errors_test.sh CORVANTIS_IDLE CORVANTIS: corvantis-idle where it cannot do its work,
+# each time one line on stderr and exit status 1:
+# - a session bus without mutter's IdleMonitor (sway's or KWin's): the line names swayidle;
+# - no session bus at all; a saver program that is not there;
+# - a saver that fails: its reason in corvantis-idle's one line, and no second start;
+# - the real corvantis on mutter: either it shows there (and input ends it, corvantis-idle going
+#   on), or it cannot, and then corvantis-idle ends as with any saver that fails.
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/gnome_session.sh"
+idle_program=$(stage "$1")
+corvantis=$(stage "$2")
+make_stand_in_saver
+
+# one_line_status_1 WHAT PATTERN COMMAND...: the command ends with status 1 and one line on stderr
+# that matches PATTERN (an extended regular expression).
+one_line_status_1() {
+  local what=$1 pattern=$2; shift 2
+  "$@" 2>"$wl_dir/err.log" &
+  local pid=$!
+  started $pid
+  ended_with 1 "$pid" 30 || fail "$what: status $status, not 1"
+  [ "$(wc -l <"$wl_dir/err.log")" = 1 ] && log_has "$wl_dir/err.log" "$pattern" ||
+    fail "$what: not one line matching $pattern: $(cat "$wl_dir/err.log")"
+  ok "$what: $(cat "$wl_dir/err.log")"
+}
+
+start_gnome_bus none
+one_line_status_1 "a bus without mutter" \
+  "^corvantis-idle: no GNOME idle monitor .*org\.gnome\.Mutter\.IdleMonitor.*swayidle timeout 300 'corvantis --mode saver'\$" \
+  "${as_user[@]}" "$idle_program" --saver "$stand_in_saver"
+one_line_status_1 "no session bus" '^corvantis-idle: no session bus ' \
+  "${as_user[@]}" DBUS_SESSION_BUS_ADDRESS=unix:path="$wl_dir/no-bus" "$idle_program" --saver "$stand_in_saver"
+one_line_status_1 "no saver program" '^corvantis-idle: no saver program "/nowhere/corvantis"' \
+  "${as_user[@]}" "$idle_program" --saver /nowhere/corvantis
+kill "$session_pid"
+
+start_gnome_bus mutter
+one_line_status_1 "a saver that fails" \
+  '^corvantis-idle: the saver .*stand-in-saver failed \(it cannot show here\); no saver is started again$' \
+  "${as_user[@]}" CORVANTIS_TEST_FAIL="stand-in: it cannot show here" "$idle_program" --seconds 1 --saver "$stand_in_saver"
+[ "$(saver_starts)" = 1 ] || fail "the failing saver was started $(saver_starts) times"
+
+# The real saver, started by corvantis-idle on mutter.
+"${as_user[@]}" "$idle_program" --seconds 1 --saver "$corvantis" 2>"$wl_dir/real.log" &
+idle_pid=$!
+started $idle_pid
+real_saver_shows() { [ -n "$(session_pids corvantis)" ]; }
+idle_ended() { stopped "$idle_pid"; }
+wait_for 60 eval 'real_saver_shows || idle_ended' || fail "corvantis-idle neither started corvantis nor ended"
+if idle_ended; then
+  ended_with 1 "$idle_pid" 30 || fail "corvantis-idle ended with status $status after the real saver failed"
+  [ "$(wc -l <"$wl_dir/real.log")" = 1 ] && log_has "$wl_dir/real.log" '^corvantis-idle: the saver .*corvantis failed \(.+\); no saver is started again$' ||
+    fail "not one line about the real saver's failure: $(cat "$wl_dir/real.log")"
+  ok "the real corvantis cannot show on mutter; corvantis-idle says why in one line and ends: $(cat "$wl_dir/real.log")"
+else
+  saver=$(session_pids corvantis)
+  user_input
+  wait_gone "$saver" 30 || fail "input did not end the real saver started by corvantis-idle"
+  stopped "$idle_pid" && fail "corvantis-idle ended with the real saver"
+  ok "the real corvantis shows on mutter, started by corvantis-idle, and input ends it"
+fi
