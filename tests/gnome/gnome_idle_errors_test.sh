@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# gnome_idle_errors_test.sh CORVANTIS_IDLE CORVANTIS: corvantis-idle where it cannot do its work,
-# each time one line on stderr and exit status 1:
+# gnome_idle_errors_test.sh CORVANTIS_IDLE CORVANTIS GNOME_STANDIN: corvantis-idle where it
+# cannot do its work, each time one line on stderr and exit status 1:
 # - a session bus without mutter's IdleMonitor (sway's or KWin's): the line names swayidle;
 # - no session bus at all; a saver program that is not there;
 # - a saver that fails: its reason in corvantis-idle's one line, and no second start;
-# - the real corvantis on mutter: either it shows there (and input ends it, corvantis-idle going
-#   on), or it cannot, and then corvantis-idle ends as with any saver that fails.
+# - the real corvantis on mutter: either it shows there (a key ends it, the next idle period
+#   starts the next, and GNOME's lock ends that one), or it cannot, and then corvantis-idle ends
+#   as with any saver that fails.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/gnome_session.sh"
 idle_program=$(stage "$1")
 corvantis=$(stage "$2")
+standin=$(stage "$3")
 make_stand_in_saver
 
 # one_line_status_1 WHAT PATTERN COMMAND...: the command ends with status 1 and one line on stderr
@@ -36,6 +38,7 @@ one_line_status_1 "no saver program" '^corvantis-idle: no saver program "/nowher
 kill "$session_pid"
 
 start_gnome_bus mutter
+start_standin "$standin"
 one_line_status_1 "a saver that fails" \
   '^corvantis-idle: the saver .*stand-in-saver failed \(it cannot show here\); no saver is started again$' \
   "${as_user[@]}" CORVANTIS_TEST_FAIL="stand-in: it cannot show here" "$idle_program" --seconds 1 --saver "$stand_in_saver"
@@ -54,9 +57,18 @@ if idle_ended; then
     fail "not one line about the real saver's failure: $(cat "$wl_dir/real.log")"
   ok "the real corvantis cannot show on mutter; corvantis-idle says why in one line and ends: $(cat "$wl_dir/real.log")"
 else
+  # xdotool's keys reach mutter's clients (its pointer motion reaches mutter alone: see
+  # tests/wayland/README.md); a key is sent until the saver, which may not have its window yet,
+  # has ended.
   saver=$(session_pids corvantis)
-  user_input
-  wait_gone "$saver" 30 || fail "input did not end the real saver started by corvantis-idle"
-  stopped "$idle_pid" && fail "corvantis-idle ended with the real saver"
-  ok "the real corvantis shows on mutter, started by corvantis-idle, and input ends it"
+  key_ends_saver() { xdotool key a; stopped "$saver"; }
+  wait_for 30 key_ends_saver || fail "keys did not end the real saver started by corvantis-idle"
+  wait_for 30 eval '[ -n "$(session_pids corvantis)" ] && [ "$(session_pids corvantis)" != "$saver" ]' ||
+    fail "no second real saver after the next idle period"
+  stopped "$idle_pid" && fail "corvantis-idle ended with the real saver: $(cat "$wl_dir/real.log")"
+  saver=$(session_pids corvantis)
+  lock_screen true
+  wait_for 30 stopped "$saver" || fail "GNOME's lock did not end the real saver"
+  stopped "$idle_pid" && fail "corvantis-idle ended with the real saver that the lock ended: $(cat "$wl_dir/real.log")"
+  ok "the real corvantis shows on mutter, started by corvantis-idle; a key ends it, the next idle period starts the next, and GNOME's lock ends that one"
 fi
