@@ -35,10 +35,19 @@ GVariant* Answer(GObject* source, GAsyncResult* result) {
 }
 
 void IdleWatchAdded(GObject* source, GAsyncResult* result, gpointer) {
-    if (GVariant* reply = Answer(source, result)) {
-        g_variant_get(reply, "(u)", &watch.idleWatch);
-        g_variant_unref(reply);
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    if (reply == nullptr) {
+        // Without its watch the program would wait for ever; mutter leaving is no refusal.
+        if (!g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) &&
+            !g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER)) {
+            watch.listener.refused(error->message);
+        }
+        g_error_free(error);
+        return;
     }
+    g_variant_get(reply, "(u)", &watch.idleWatch);
+    g_variant_unref(reply);
 }
 
 void UserActiveWatchAdded(GObject* source, GAsyncResult* result, gpointer) {

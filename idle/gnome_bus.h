@@ -14,6 +14,7 @@
 struct GnomeBusListener {
     void (*event)(IdleEvent event);
     void (*noMonitor)();  // at start, no IdleMonitor on the bus
+    void (*refused)(const char* why);  // mutter refused the idle watch
     void (*closed)();     // the bus went away: the session has ended
 };
 

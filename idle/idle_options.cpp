@@ -73,13 +73,13 @@ bool TakeCount(const char* argument, const char* text, int32_t low, int32_t high
                std::string& error) {
     const std::size_t digits = std::strspn(text, "0123456789");
     if (digits == 0 || text[digits] != '\0') {
-        error = IdleMessage("%s needs a whole number, not %s", argument, QuotedText(text).c_str());
+        error = MessageFrom(idleProgramName, "%s needs a whole number, not %s", argument, QuotedText(text).c_str());
         return false;
     }
     // Beyond the range however many digits there are; strtoll stops at its largest value.
     const long long value = std::strtoll(text, nullptr, 10);
     if (value < low || value > high) {
-        error = IdleMessage("%s must lie between %d and %d, not %s", argument, low, high, QuotedText(text).c_str());
+        error = MessageFrom(idleProgramName, "%s must lie between %d and %d, not %s", argument, low, high, QuotedText(text).c_str());
         return false;
     }
     out = static_cast<int32_t>(value);
@@ -96,22 +96,22 @@ bool CheckPassedOn(const std::vector<std::string>& passedOn, std::string& error)
     if (ParseProgramOptions(static_cast<int>(argv.size()), argv.data(), saver, saverError)) return true;
     const std::string prefix = std::string(programName) + ": ";
     if (saverError.compare(0, prefix.size(), prefix) == 0) saverError.erase(0, prefix.size());
-    error = IdleMessage("%s", saverError.c_str());
+    error = MessageFrom(idleProgramName, "%s", saverError.c_str());
     return false;
 }
 
 bool CheckCombinations(const IdleOptions& options, bool minutes, bool seconds, std::string& error) {
     if (minutes && seconds) {
-        error = IdleMessage("--minutes and --seconds do not go together");
+        error = MessageFrom(idleProgramName, "--minutes and --seconds do not go together");
         return false;
     }
     if (options.task == IdleTask::autostart && options.idleGiven) {
-        error = IdleMessage("--autostart takes the minutes itself, so it does not go with %s",
+        error = MessageFrom(idleProgramName, "--autostart takes the minutes itself, so it does not go with %s",
                             minutes ? "--minutes" : "--seconds");
         return false;
     }
     if (options.task == IdleTask::noAutostart && (options.idleGiven || options.saverGiven || !options.passedOn.empty())) {
-        error = IdleMessage("--no-autostart takes no other option");
+        error = MessageFrom(idleProgramName, "--no-autostart takes no other option");
         return false;
     }
     return CheckPassedOn(options.passedOn, error);
@@ -125,7 +125,7 @@ bool ParseIdleOptions(int argc, const char* const* argv, IdleOptions& options, s
         std::size_t length = 0;
         const char* name = OptionName(argv[i], length);
         if (name == nullptr) {
-            error = IdleMessage("unexpected argument %s", QuotedText(argv[i]).c_str());
+            error = MessageFrom(idleProgramName, "unexpected argument %s", QuotedText(argv[i]).c_str());
             return false;
         }
         const std::string argument(argv[i], static_cast<std::size_t>(name - argv[i]) + length);
@@ -139,16 +139,16 @@ bool ParseIdleOptions(int argc, const char* const* argv, IdleOptions& options, s
             if (Named(optionRows[r].name, name, length) && PassedOnName(optionRows[r])) saverRow = &optionRows[r];
         }
         if (own == nullptr && saverRow == nullptr) {
-            error = IdleMessage("unknown option %s", QuotedText(argv[i]).c_str());
+            error = MessageFrom(idleProgramName, "unknown option %s", QuotedText(argv[i]).c_str());
             return false;
         }
         const bool takesValue = own != nullptr ? own->value != IdleValue::none : saverRow->value != OptionValue::none;
         if (!takesValue && attached != nullptr) {
-            error = IdleMessage("%s takes no value", argument.c_str());
+            error = MessageFrom(idleProgramName, "%s takes no value", argument.c_str());
             return false;
         }
         if (takesValue && attached == nullptr && i + 1 >= argc) {
-            error = IdleMessage("%s needs a value", argument.c_str());
+            error = MessageFrom(idleProgramName, "%s needs a value", argument.c_str());
             return false;
         }
         const char* text = !takesValue ? "" : attached != nullptr ? attached : argv[++i];
@@ -162,7 +162,7 @@ bool ParseIdleOptions(int argc, const char* const* argv, IdleOptions& options, s
             return false;
         }
         if (own->value == IdleValue::path && text[0] == '\0') {
-            error = IdleMessage("%s needs a program", argument.c_str());
+            error = MessageFrom(idleProgramName, "%s needs a program", argument.c_str());
             return false;
         }
         minutes = minutes || std::strcmp(own->name, "minutes") == 0;
@@ -178,7 +178,7 @@ bool ParseIdleOptions(int argc, const char* const* argv, IdleOptions& options, s
         return true;
     }
     if (autostart && noAutostart) {
-        error = IdleMessage("--autostart and --no-autostart do not go together");
+        error = MessageFrom(idleProgramName, "--autostart and --no-autostart do not go together");
         return false;
     }
     return CheckCombinations(options, minutes, seconds, error);

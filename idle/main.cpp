@@ -53,8 +53,14 @@ void Step(IdleEvent event) {
 }
 
 void NoMonitor() {
-    ShowMessage(IdleMessage("no GNOME idle monitor (org.gnome.Mutter.IdleMonitor) on the session bus; "
+    ShowMessage(MessageFrom(idleProgramName, "no GNOME idle monitor (org.gnome.Mutter.IdleMonitor) on the session bus; "
                             "elsewhere an idle daemon starts the saver: swayidle timeout 300 'corvantis --mode saver'"));
+    Quit(1);
+}
+
+void WatchRefused(const char* why) {
+    ShowMessage(MessageFrom(idleProgramName, "mutter's idle monitor refused an idle watch: %s", why));
+    StopSaver();
     Quit(1);
 }
 
@@ -83,7 +89,7 @@ std::string Self(const char* argv0) {
 int Watch() {
     gchar* found = g_find_program_in_path(companion.options.saver.c_str());
     if (found == nullptr) {
-        ShowMessage(IdleMessage("no saver program %s (on PATH or as a path)",
+        ShowMessage(MessageFrom(idleProgramName, "no saver program %s (on PATH or as a path)",
                                 QuotedText(companion.options.saver.c_str()).c_str()));
         return 1;
     }
@@ -91,7 +97,7 @@ int Watch() {
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (bus == nullptr) {
-        ShowMessage(IdleMessage("no session bus (%s); it runs in a GNOME session", error->message));
+        ShowMessage(MessageFrom(idleProgramName, "no session bus (%s); it runs in a GNOME session", error->message));
         g_error_free(error);
         return 1;
     }
@@ -99,7 +105,7 @@ int Watch() {
     g_unix_signal_add(SIGTERM, Terminated, nullptr);
     g_unix_signal_add(SIGINT, Terminated, nullptr);
     g_unix_signal_add(SIGHUP, Terminated, nullptr);
-    WatchGnome(bus, companion.options.idleSeconds, {Step, NoMonitor, BusClosed});
+    WatchGnome(bus, companion.options.idleSeconds, {Step, NoMonitor, WatchRefused, BusClosed});
     g_main_loop_run(companion.loop);
     g_object_unref(bus);
     return companion.status;

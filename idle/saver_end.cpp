@@ -25,7 +25,7 @@ std::string SaverFailureMessage(const std::string& saver, const SaverEnd& end, c
                                 const std::string& why) {
     std::string reason;
     if (!end.started) {
-        return IdleMessage("cannot start the saver %s: %s", saver.c_str(), why.c_str());
+        return MessageFrom(idleProgramName, "cannot start the saver %s: %s", saver.c_str(), why.c_str());
     }
     if (!lastLine.empty()) {
         reason = WithoutProgramName(lastLine);
@@ -34,7 +34,7 @@ std::string SaverFailureMessage(const std::string& saver, const SaverEnd& end, c
     } else {
         reason = "ended by signal " + std::to_string(end.signal);
     }
-    return IdleMessage("the saver %s failed (%s); no saver is started again", saver.c_str(), reason.c_str());
+    return MessageFrom(idleProgramName, "the saver %s failed (%s); no saver is started again", saver.c_str(), reason.c_str());
 }
 
 std::vector<std::string> SaverLines::Feed(const std::string& bytes) {

@@ -90,7 +90,7 @@ note "uninhibit"
 idle_uninhibit "$cookie"
 wait_for 30 starts_reach 4 || fail "no saver once the idle inhibitor went"
 follows "$saver_log" '^note uninhibit$' '^start ' || fail "a saver started while an idle inhibitor was held"
-ok "an idle inhibitor holds the saver back (one for suspend alone does not), and its going starts it"
+ok "an idle inhibitor holds the saver back, and its going starts it (asked with the idle flag alone)"
 
 kill "$session_pid"
 ended_with 0 "$idle_pid" 30 || fail "corvantis-idle did not end with status 0 with the session (status $status)"
