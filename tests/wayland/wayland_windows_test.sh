@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# wayland_windows_test.sh CORVANTIS OUTPUT_PROBE: where the compositor has no layer shell (weston
-# 10), --mode saver shows the saver in a fullscreen window on each output:
+# wayland_windows_test.sh CORVANTIS OUTPUT_PROBE SCREEN_PROBE: where the compositor has no layer
+# shell (weston 10, mutter 43), --mode saver shows the saver in a fullscreen window on each output:
 # - on weston's headless backend: a toplevel fullscreen on its output, at the output's size; a
 #   second saver exits 0 at once; SIGTERM ends it with 143; --mode background still needs the
 #   layer shell and says so in one line;
 # - on a weston nested in sway (whose screenshots and wayvnc's input reach into it): the frames
 #   are exactly the core's at the output's size, with no cursor and nothing of weston's desktop;
-#   moves of up to 4 pixels keep the saver, 5 end it, and so does a key, each with status 0.
+#   moves of up to 4 pixels keep the saver, 5 end it, and so does a key, each with status 0;
+# - on GNOME's mutter, nested on a private Xvfb of its size (skipped where mutter is not
+#   installed): the frames are exactly the core's at the output's size, a second saver exits 0 at
+#   once, and a key ends the saver with status 0. (X pointer motion did not reach mutter's
+#   clients here, only its first position: the pointer's rules are checked on weston and sway.)
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wl_session.sh"
-hack=$(stage "$1") probe=$(stage "$2")
+hack=$(stage "$1") probe=$(stage "$2") screen_probe=$3
 log="$wl_dir/saver.log"
 # saver [ENV...]: the saver logged with WAYLAND_DEBUG in $log, once it has shown a frame; sets pid.
 saver() {
@@ -69,3 +73,24 @@ saver WAYLAND_DISPLAY=nested
 vnc key 0x61
 ended_with 0 "$pid" 30 || fail "a key did not end the saver with status 0 (status $status)"
 ok "on a nested weston moves of up to 4 pixels keep the saver; 5, or a key, end it with status 0"
+
+if ! command -v mutter >/dev/null; then
+  echo "skip: mutter is not installed"
+  exit 0
+fi
+start_display -screen 0 800x600x24
+new_runtime_dir
+"${as_user[@]}" DISPLAY="$DISPLAY" dbus-run-session -- mutter --nested --wayland --no-x11 --wayland-display mutter \
+  >"$wl_dir/mutter.log" 2>&1 &
+started $!
+wait_for 30 test -S "$wl_run/mutter" || { cat "$wl_dir/mutter.log" >&2; fail "mutter made no Wayland socket"; }
+saver WAYLAND_DISPLAY=mutter
+log_has "$log" 'create_buffer\(new id wl_buffer@[0-9]+, 0, 800, 600, ' ||
+  fail "mutter: the saver's buffers are not the size of mutter's output (800x600)"
+# mutter fades a new window in: the first frame that shows whole starts the look.
+wait_for 30 "$screen_probe" frames root 1 2 >/dev/null 2>&1 || fail "mutter: no whole frame of the core showed"
+"$screen_probe" frames root 3 60 || fail "mutter: its screen is not exactly the core's frames at 800x600"
+"${as_user[@]}" WAYLAND_DISPLAY=mutter "$hack" --mode saver || fail "mutter: a second saver did not exit 0"
+xdotool key a
+ended_with 0 "$pid" 30 || fail "mutter: a key did not end the saver with status 0 (status $status)"
+ok "on mutter the saver is a fullscreen window whose frames are exactly the core's; one saver at a time; a key ends it"
