@@ -260,6 +260,16 @@ void CatchUp(Picture& picture, ShmBuffer& buffer) {
     ClearTileMarks(buffer.behind);
 }
 
+// The picture's surface as an xdg-shell toplevel "Corvantis".
+void MakeToplevel(Picture& picture) {
+    picture.xdgSurface = xdg_wm_base_get_xdg_surface(picture.session->globals.wmBase, picture.surface);
+    xdg_surface_add_listener(picture.xdgSurface, &xdgSurfaceListener, &picture);
+    picture.toplevel = xdg_surface_get_toplevel(picture.xdgSurface);
+    xdg_toplevel_add_listener(picture.toplevel, &toplevelListener, &picture);
+    xdg_toplevel_set_title(picture.toplevel, "Corvantis");
+    xdg_toplevel_set_app_id(picture.toplevel, "corvantis");
+}
+
 std::unique_ptr<Picture> MakeSurface(WaylandSession& session, bool animated) {
     auto picture = std::make_unique<Picture>();
     const WaylandGlobals& globals = session.globals;
@@ -313,12 +323,7 @@ std::unique_ptr<Picture> MakeFullscreenPicture(WaylandSession& session, WaylandO
     std::unique_ptr<Picture> made = MakeSurface(session, animated);
     Picture& picture = *made;
     picture.output = &output;
-    picture.xdgSurface = xdg_wm_base_get_xdg_surface(session.globals.wmBase, picture.surface);
-    xdg_surface_add_listener(picture.xdgSurface, &xdgSurfaceListener, &picture);
-    picture.toplevel = xdg_surface_get_toplevel(picture.xdgSurface);
-    xdg_toplevel_add_listener(picture.toplevel, &toplevelListener, &picture);
-    xdg_toplevel_set_title(picture.toplevel, "Corvantis");
-    xdg_toplevel_set_app_id(picture.toplevel, "corvantis");
+    MakeToplevel(picture);
     xdg_toplevel_set_fullscreen(picture.toplevel, output.output);
     wl_surface_commit(picture.surface);
     return made;
@@ -339,12 +344,7 @@ std::unique_ptr<Picture> MakeWindowPicture(WaylandSession& session) {
                                         {&picture, OnFrameConfigure, OnFrameClose, OnFrameFault});
         if (picture.frame != nullptr) return made;
     }
-    picture.xdgSurface = xdg_wm_base_get_xdg_surface(session.globals.wmBase, picture.surface);
-    xdg_surface_add_listener(picture.xdgSurface, &xdgSurfaceListener, &picture);
-    picture.toplevel = xdg_surface_get_toplevel(picture.xdgSurface);
-    xdg_toplevel_add_listener(picture.toplevel, &toplevelListener, &picture);
-    xdg_toplevel_set_title(picture.toplevel, "Corvantis");
-    xdg_toplevel_set_app_id(picture.toplevel, "corvantis");
+    MakeToplevel(picture);
     // A title bar with a close button, drawn by the compositor where it offers that (sway, KWin);
     // the surface stays the frames alone.
     if (session.globals.decorationManager != nullptr) {
