@@ -9,7 +9,8 @@
 #   moves of up to 4 pixels keep the saver, 5 end it, and so does a key, each with status 0;
 # - on GNOME's mutter, nested on a private Xvfb of its size (skipped where mutter is not
 #   installed): the frames are exactly the core's at the output's size, a second saver exits 0 at
-#   once, and a key ends the saver with status 0. (X pointer motion did not reach mutter's
+#   once, and a key ends the saver with status 0; with two monitors the second is black. (X
+#   pointer motion did not reach mutter's
 #   clients here, only its first position: the pointer's rules are checked on weston and sway.)
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wl_session.sh"
@@ -94,3 +95,36 @@ wait_for 30 "$screen_probe" frames root 1 2 >/dev/null 2>&1 || fail "mutter: no 
 xdotool key a
 ended_with 0 "$pid" 30 || fail "mutter: a key did not end the saver with status 0 (status $status)"
 ok "on mutter the saver is a fullscreen window whose frames are exactly the core's; one saver at a time; a key ends it"
+
+# Two monitors side by side: the animation on the first, the second black.
+start_display -screen 0 1600x600x24
+new_runtime_dir
+"${as_user[@]}" DISPLAY="$DISPLAY" MUTTER_DEBUG_NUM_DUMMY_MONITORS=2 dbus-run-session -- mutter --nested --wayland \
+  --no-x11 --wayland-display mutter >"$wl_dir/mutter2.log" 2>&1 &
+started $!
+wait_for 30 test -S "$wl_run/mutter" || { cat "$wl_dir/mutter2.log" >&2; fail "mutter with two monitors made no socket"; }
+saver WAYLAND_DISPLAY=mutter
+[ "$(grep -cE 'xdg_toplevel@[0-9]+\.set_fullscreen\(wl_output@' "$log")" = 2 ] ||
+  fail "mutter: not one fullscreen window for each of two monitors"
+# halves: the left half holds the animation's pen and the right half is all black.
+halves() {
+  import -window root -depth 8 ppm:- | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+fields, at = [], 0
+while len(fields) < 4:
+    while data[at:at + 1].isspace(): at += 1
+    end = at
+    while not data[end:end + 1].isspace(): end += 1
+    fields.append(data[at:end]); at = end
+width, height, pixels = int(fields[1]), int(fields[2]), data[at + 1:]
+row = 3 * width
+left = b"".join(pixels[y * row:y * row + row // 2] for y in range(height))
+right = b"".join(pixels[y * row + row // 2:(y + 1) * row] for y in range(height))
+sys.exit(0 if left.strip(b"\0") and not right.strip(b"\0") else 1)'
+}
+wait_for 30 halves || fail "mutter: not the animation on the first monitor and black on the second"
+xdotool key a
+ended_with 0 "$pid" 30 || fail "mutter: a key did not end the saver on two monitors (status $status)"
+ok "on mutter with two monitors the animation shows on the first and the second is black"
+
