@@ -10,6 +10,7 @@
 #include "settings_window/preview_area.h"
 #include "settings_window/saver_command.h"
 #include "settings_window/settings_form.h"
+#include "settings_window/xscreensaver_list.h"
 
 namespace {
 
@@ -216,6 +217,21 @@ void Activate(GtkApplication* application, gpointer) {
     gtk_widget_set_size_request(w->preview, 320, 180);
     gtk_widget_set_vexpand(w->preview, TRUE);
     gtk_box_append(GTK_BOX(box), w->preview);
+
+    // XScreenSaver starts the saver with its own settings and the saver then reads no file: a user
+    // who picked Corvantis in xscreensaver-settings sets it there, and this window says so.
+    if (XScreenSaverRunsCorvantis(std::getenv("HOME"))) {
+        const char* note =
+            "XScreenSaver runs Corvantis here, with its own settings: set them in xscreensaver-settings. "
+            "The values below apply where Corvantis runs without XScreenSaver (MATE's and Xfce's savers, "
+            "Wayland, a window of its own).";
+        GtkWidget* label = gtk_label_new(note);
+        gtk_label_set_wrap(GTK_LABEL(label), TRUE);
+        gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+        gtk_label_set_max_width_chars(GTK_LABEL(label), 50);
+        gtk_box_append(GTK_BOX(box), label);
+        g_print("corvantis-settings: %s\n", note);
+    }
 
     w->form = NewSettingsForm(FormChanged, FormRefused, w);
     gtk_box_append(GTK_BOX(box), w->form);
