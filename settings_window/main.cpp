@@ -14,8 +14,8 @@
 
 namespace {
 
-// The application's id on the session bus; the menu entry (corvantis-settings.desktop) names it
-// in StartupWMClass, the Wayland app id of the window.
+// The application's id on the session bus and the Wayland app id of the window; the menu entry
+// (io.github.corvantis.Settings.desktop), the icon and the AppStream metainfo carry the same name.
 constexpr char settingsApplicationId[] = "io.github.corvantis.Settings";
 
 // The window's parts that the buttons reach.
@@ -205,7 +205,7 @@ void Activate(GtkApplication* application, gpointer) {
     g_object_set_data_full(G_OBJECT(w->window), "corvantis-settings-window", w,
                            [](gpointer p) { delete static_cast<SettingsWindow*>(p); });
     gtk_window_set_title(GTK_WINDOW(w->window), "Corvantis Settings");
-    gtk_window_set_icon_name(GTK_WINDOW(w->window), "corvantis-settings");
+    gtk_window_set_icon_name(GTK_WINDOW(w->window), settingsApplicationId);
 
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
     gtk_widget_set_margin_start(box, 12);
@@ -283,8 +283,9 @@ int main(int argc, char** argv) {
     // One instance a session: a second start asks the first, over the session bus, to bring its
     // window forward, and ends. Without a session bus GLib runs the application as a non-unique
     // one; then the file's check at Save (SaveUserSettingsUnlessChanged) keeps one window from
-    // undoing another's. On Wayland the window's app id is the application id, which the menu
-    // entry names in StartupWMClass; on X11 its class stays the program's name.
+    // undoing another's. On Wayland the window's app id is the application id, which names the
+    // menu entry's file; on X11 its class stays the program's name, which the entry names in
+    // StartupWMClass.
     GtkApplication* application = gtk_application_new(settingsApplicationId, G_APPLICATION_DEFAULT_FLAGS);
     g_signal_connect(application, "activate", G_CALLBACK(Activate), nullptr);
     const int status = g_application_run(G_APPLICATION(application), argc, argv);
