@@ -103,6 +103,27 @@ std::string SaverProgram() {
     return found;
 }
 
+// The saver of Preview ended. Its stderr goes on to this program's; when it failed, its last line
+// (without the saver's own name) shows in the window.
+void SaverEnded(GObject* source, GAsyncResult* result, gpointer data) {
+    GSubprocess* saver = G_SUBPROCESS(source);
+    GWeakRef* reference = static_cast<GWeakRef*>(data);
+    char* errors = nullptr;
+    g_subprocess_communicate_utf8_finish(saver, result, nullptr, &errors, nullptr);
+    if (errors != nullptr) g_printerr("%s", errors);
+    GtkWidget* window = static_cast<GtkWidget*>(g_weak_ref_get(reference));
+    if (window != nullptr && g_subprocess_get_if_exited(saver) && g_subprocess_get_exit_status(saver) != 0) {
+        auto* w = static_cast<SettingsWindow*>(g_object_get_data(G_OBJECT(window), "corvantis-settings-window"));
+        std::string said = SaverComplaint(errors != nullptr ? errors : "");
+        if (w != nullptr) ShowMessage(*w, "The saver did not run" + (said.empty() ? std::string(".") : ": " + said));
+    }
+    if (window != nullptr) g_object_unref(window);
+    g_free(errors);
+    g_weak_ref_clear(reference);
+    g_free(reference);
+    g_object_unref(saver);
+}
+
 void Preview(GtkButton*, gpointer data) {
     SettingsWindow& w = *static_cast<SettingsWindow*>(data);
     const std::string program = SaverProgram();
@@ -124,7 +145,8 @@ void Preview(GtkButton*, gpointer data) {
         argv.push_back(word.c_str());
     }
     argv.push_back(nullptr);
-    GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
+    // The saver's stderr comes back here: a saver that cannot run says why in the window.
+    GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDERR_PIPE);
     if (!wayland) {
         // The saver's window goes to this window's X display, not to a Wayland session beside it.
         g_subprocess_launcher_unsetenv(launcher, "WAYLAND_DISPLAY");
@@ -138,13 +160,11 @@ void Preview(GtkButton*, gpointer data) {
         return;
     }
     ShowMessage(w, "");
-    // Reaped when it ends, so that no zombie stays behind.
-    g_subprocess_wait_async(saver, nullptr,
-                            [](GObject* source, GAsyncResult* result, gpointer) {
-                                g_subprocess_wait_finish(G_SUBPROCESS(source), result, nullptr);
-                                g_object_unref(source);
-                            },
-                            nullptr);
+    // Reaped when it ends, so that no zombie stays behind; the window (if it is still open) shows
+    // what a saver that failed said.
+    GWeakRef* window = g_new0(GWeakRef, 1);
+    g_weak_ref_init(window, w.window);
+    g_subprocess_communicate_utf8_async(saver, nullptr, nullptr, SaverEnded, window);
 }
 
 // Enter in a field saves, as the default button of GNOME's and KDE's dialogs does. It is taken

@@ -307,6 +307,22 @@ keys alt+s
 ended_with 0 $window_pid 30 || fail "$backend: Save after a refused text was put back did not close the window"
 cmp -s "$file" "$wl_dir/saved.ini" || { cat "$file" >&2; fail "$backend: the values put back were not the ones saved"; }
 ok "$backend: text that is no number was refused with its reason and never saved"
+# A saver that cannot run (a stand-in beside a copy of the window, where the window looks for it
+# first): its own line shows in the window, without its name, and the window stays.
+mkdir -m 755 "$wl_dir/failing"
+install -m 755 "$settings_program" "$wl_dir/failing/corvantis-settings"
+printf '#!/bin/sh\necho "corvantis: no saver can run here" >&2\nexit 1\n' >"$wl_dir/failing/corvantis"
+chmod 755 "$wl_dir/failing/corvantis"
+kept=$settings_program settings_program="$wl_dir/failing/corvantis-settings"
+open_window failing
+settings_program=$kept
+keys alt+p
+wait_for 20 log_has "$log" '^corvantis-settings: The saver did not run: no saver can run here$' ||
+  { cat "$log" >&2; fail "$backend: a saver that cannot run left no message in the window"; }
+kill -0 $window_pid 2>/dev/null || fail "$backend: the window closed when the saver could not run"
+keys Escape
+ended_with 0 $window_pid 30 || fail "$backend: Escape did not close the window after the saver failed"
+ok "$backend: a saver that cannot run says why in the window"
 
 # Where XScreenSaver's programs list names Corvantis (the user's ~/.xscreensaver, which wins over
 # the system's list), the window says that XScreenSaver's own settings apply there; where it does
