@@ -10,11 +10,12 @@
 #include "settings_window/preview_area.h"
 #include "settings_window/saver_command.h"
 #include "settings_window/settings_form.h"
+#include "settings_window/xscreensaver_list.h"
 
 namespace {
 
-// The application's id on the session bus; the menu entry (corvantis-settings.desktop) names it
-// in StartupWMClass, the Wayland app id of the window.
+// The application's id on the session bus and the Wayland app id of the window; the menu entry
+// (io.github.corvantis.Settings.desktop), the icon and the AppStream metainfo carry the same name.
 constexpr char settingsApplicationId[] = "io.github.corvantis.Settings";
 
 // The window's parts that the buttons reach.
@@ -224,7 +225,7 @@ void Activate(GtkApplication* application, gpointer) {
     g_object_set_data_full(G_OBJECT(w->window), "corvantis-settings-window", w,
                            [](gpointer p) { delete static_cast<SettingsWindow*>(p); });
     gtk_window_set_title(GTK_WINDOW(w->window), "Corvantis Settings");
-    gtk_window_set_icon_name(GTK_WINDOW(w->window), "corvantis-settings");
+    gtk_window_set_icon_name(GTK_WINDOW(w->window), settingsApplicationId);
 
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
     gtk_widget_set_margin_start(box, 12);
@@ -236,6 +237,21 @@ void Activate(GtkApplication* application, gpointer) {
     gtk_widget_set_size_request(w->preview, 320, 180);
     gtk_widget_set_vexpand(w->preview, TRUE);
     gtk_box_append(GTK_BOX(box), w->preview);
+
+    // XScreenSaver starts the saver with its own settings and the saver then reads no file: a user
+    // who picked Corvantis in xscreensaver-settings sets it there, and this window says so.
+    if (XScreenSaverRunsCorvantis(std::getenv("HOME"))) {
+        const char* note =
+            "XScreenSaver runs Corvantis here, with its own settings: set them in xscreensaver-settings. "
+            "The values below apply where Corvantis runs without XScreenSaver (MATE's and Xfce's savers, "
+            "Wayland, a window of its own).";
+        GtkWidget* label = gtk_label_new(note);
+        gtk_label_set_wrap(GTK_LABEL(label), TRUE);
+        gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+        gtk_label_set_max_width_chars(GTK_LABEL(label), 50);
+        gtk_box_append(GTK_BOX(box), label);
+        g_print("corvantis-settings: %s\n", note);
+    }
 
     w->form = NewSettingsForm(FormChanged, FormRefused, w);
     gtk_box_append(GTK_BOX(box), w->form);
@@ -287,8 +303,9 @@ int main(int argc, char** argv) {
     // One instance a session: a second start asks the first, over the session bus, to bring its
     // window forward, and ends. Without a session bus GLib runs the application as a non-unique
     // one; then the file's check at Save (SaveUserSettingsUnlessChanged) keeps one window from
-    // undoing another's. On Wayland the window's app id is the application id, which the menu
-    // entry names in StartupWMClass; on X11 its class stays the program's name.
+    // undoing another's. On Wayland the window's app id is the application id, which names the
+    // menu entry's file; on X11 its class stays the program's name, which the entry names in
+    // StartupWMClass.
     GtkApplication* application = gtk_application_new(settingsApplicationId, G_APPLICATION_DEFAULT_FLAGS);
     g_signal_connect(application, "activate", G_CALLBACK(Activate), nullptr);
     const int status = g_application_run(G_APPLICATION(application), argc, argv);

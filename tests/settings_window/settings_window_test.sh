@@ -8,7 +8,8 @@
 # the window and keeps both the file and the window's values; Defaults gives the default values
 # back; Escape cancels and Enter in a field saves; a second start brings the first window forward;
 # Save over a file that changed since it was read asks first; text that is no number is refused with its reason and never saved; Preview runs the saver
-# with the window's values, and input ends it. Screenshots stay in SHOTS_DIR.
+# with the window's values, and input ends it; where XScreenSaver's programs list names Corvantis,
+# the window says that XScreenSaver's settings apply there. Screenshots stay in SHOTS_DIR.
 set -u
 backend=$1 settings_program=$2 saver_program=$3 shots=$4
 here=$(cd "$(dirname "$0")" && pwd)
@@ -322,4 +323,27 @@ kill -0 $window_pid 2>/dev/null || fail "$backend: the window closed when the sa
 keys Escape
 ended_with 0 $window_pid 30 || fail "$backend: Escape did not close the window after the saver failed"
 ok "$backend: a saver that cannot run says why in the window"
+
+# Where XScreenSaver's programs list names Corvantis (the user's ~/.xscreensaver, which wins over
+# the system's list), the window says that XScreenSaver's own settings apply there; where it does
+# not (every window above, and a list in which the entry is switched off), it says nothing of it.
+note="corvantis-settings: XScreenSaver runs Corvantis here, with its own settings: set them in xscreensaver-settings."
+for name in preview cancel defaults; do
+  ! grep -qF "$note" "$wl_dir/$name.log" || fail "$backend: the $name window spoke of XScreenSaver, whose list does not name Corvantis"
+done
+printf 'mode:\tone\nprograms:\t\\\n-\t\tcorvantis -root\t\\n\\\n\t\tqix -root\t\\n\\\n' >"$wl_dir/xscreensaver"
+"${as_user[@]}" cp "$wl_dir/xscreensaver" "$wl_dir/home/.xscreensaver"
+open_window xscreensaver_off
+keys Escape
+ended_with 0 $window_pid 30 || fail "$backend: Escape did not close the window"
+! grep -qF "$note" "$log" || fail "$backend: the window spoke of XScreenSaver, whose entry for Corvantis is switched off"
+sed 's/^-\t/\t/' "$wl_dir/xscreensaver" >"$wl_dir/xscreensaver-on"
+"${as_user[@]}" cp "$wl_dir/xscreensaver-on" "$wl_dir/home/.xscreensaver"
+open_window xscreensaver_on
+wait_for 20 eval 'grep -qF "$note" "$log"' || { cat "$log" >&2; fail "$backend: the window did not say that XScreenSaver runs Corvantis"; }
+screenshot "$shots/xscreensaver.png"
+keys Escape
+ended_with 0 $window_pid 30 || fail "$backend: Escape did not close the window"
+"${as_user[@]}" rm "$wl_dir/home/.xscreensaver"
+ok "$backend: the window says that XScreenSaver's settings apply where its programs list names Corvantis, and only there"
 echo "screenshots: $shots"
