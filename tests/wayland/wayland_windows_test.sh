@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# wayland_windows_test.sh CORVANTIS OUTPUT_PROBE SCREEN_PROBE: where the compositor has no layer
+# wayland_windows_test.sh CORVANTIS OUTPUT_PROBE SCREEN_PROBE [SETTINGS_WINDOW]: where the compositor has no layer
 # shell (weston 10, mutter 43), --mode saver shows the saver in a fullscreen window on each output:
 # - on weston's headless backend: a toplevel fullscreen on its output, at the output's size; a
 #   second saver exits 0 at once; SIGTERM ends it with 143; --mode background still needs the
@@ -9,12 +9,13 @@
 #   moves of up to 4 pixels keep the saver, 5 end it, and so does a key, each with status 0;
 # - on GNOME's mutter, nested on a private Xvfb of its size (skipped where mutter is not
 #   installed): the frames are exactly the core's at the output's size, a second saver exits 0 at
-#   once, and a key ends the saver with status 0; with two monitors the second is black. (X
+#   once, and a key ends the saver with status 0; the settings window's Preview shows it there
+#   (where the window is built); with two monitors the second is black. (X
 #   pointer motion did not reach mutter's
 #   clients here, only its first position: the pointer's rules are checked on weston and sway.)
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wl_session.sh"
-hack=$(stage "$1") probe=$(stage "$2") screen_probe=$3
+hack=$(stage "$1") probe=$(stage "$2") screen_probe=$3 settings_window=${4:-}
 log="$wl_dir/saver.log"
 # saver [ENV...]: the saver logged with WAYLAND_DEBUG in $log, once it has shown a frame; sets pid.
 saver() {
@@ -85,16 +86,41 @@ new_runtime_dir
   >"$wl_dir/mutter.log" 2>&1 &
 started $!
 wait_for 30 test -S "$wl_run/mutter" || { cat "$wl_dir/mutter.log" >&2; fail "mutter made no Wayland socket"; }
+# mutter draws its cursor into its window, at 0,0 until the X pointer moves over it: put the
+# pointer on the middle, where the saver will hide it.
+xdotool mousemove 401 300 mousemove 400 300
 saver WAYLAND_DISPLAY=mutter
 log_has "$log" 'create_buffer\(new id wl_buffer@[0-9]+, 0, 800, 600, ' ||
   fail "mutter: the saver's buffers are not the size of mutter's output (800x600)"
 # mutter fades a new window in: the first frame that shows whole starts the look.
+wait_for 30 log_has "$log" 'wl_pointer@[0-9]+\.enter\(' || fail "mutter: the pointer did not enter the saver"
 wait_for 30 "$screen_probe" frames root 1 2 >/dev/null 2>&1 || fail "mutter: no whole frame of the core showed"
 "$screen_probe" frames root 3 60 || fail "mutter: its screen is not exactly the core's frames at 800x600"
 "${as_user[@]}" WAYLAND_DISPLAY=mutter "$hack" --mode saver || fail "mutter: a second saver did not exit 0"
 xdotool key a
 ended_with 0 "$pid" 30 || fail "mutter: a key did not end the saver with status 0 (status $status)"
-ok "on mutter the saver is a fullscreen window whose frames are exactly the core's; one saver at a time; a key ends it"
+ok "on mutter the saver is a fullscreen window whose frames are exactly the core's, with no cursor; one saver at a time; a key ends it"
+
+# The settings window's Preview on mutter: the saver beside the window (where the window finds it
+# first), full screen with the window's values (the defaults: no settings file).
+if [ -n "$settings_window" ]; then
+  mkdir -m 755 "$wl_dir/settings"
+  install -m 755 "$settings_window" "$hack" "$wl_dir/settings/"
+  "${as_user[@]}" WAYLAND_DISPLAY=mutter GDK_BACKEND=wayland XDG_CONFIG_HOME="$wl_dir/home/none" \
+    "$wl_dir/settings/$(basename "$settings_window")" >"$wl_dir/settings.log" 2>&1 &
+  started $!
+  preview_saver() { pgrep -f "^$wl_dir/settings/corvantis --mode saver"; }
+  for _ in $(seq 30); do
+    xdotool key alt+p
+    wait_for 1 preview_saver >/dev/null && break
+  done
+  preview_saver >/dev/null || { cat "$wl_dir/settings.log" >&2; fail "mutter: the settings window's Preview started no saver"; }
+  wait_for 30 "$screen_probe" frames root 1 2 >/dev/null 2>&1 || fail "mutter: Preview showed no whole frame"
+  "$screen_probe" frames root 3 60 || fail "mutter: Preview's screen is not exactly the core's frames"
+  xdotool key a
+  wait_for 30 eval '! preview_saver >/dev/null' || fail "mutter: a key did not end the saver of Preview"
+  ok "on mutter the settings window's Preview shows the saver full screen, and a key ends it"
+fi
 
 # Two monitors side by side: the animation on the first, the second black.
 start_display -screen 0 1600x600x24
