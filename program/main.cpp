@@ -9,8 +9,9 @@
 
 #include "linux/messages.h"
 #include "linux/one_saver.h"
-#include "linux/quoted_text.h"
 #include "linux/program_options.h"
+#include "linux/quoted_text.h"
+#include "linux/saver_host.h"
 #include "program/png_frames.h"
 #include "settings/linux/user_settings_file.h"
 #include "settings/user_settings_path.h"
@@ -36,9 +37,13 @@ std::string WaylandTried() {
 
 int main(int argc, char** argv) {
     // The settings file first, then the command line over it: an option given wins over the file.
+    // Where XScreenSaver runs the program, its own settings are the only owner: it passes only the
+    // options that differ from the defaults, so the file is not read and the rest are defaults.
     ProgramOptions options;
     std::string fileMessage;
-    const std::string settingsPath = UserSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    const bool xscreensaverOwns = IsSet("XSCREENSAVER_WINDOW") && SaverHostOf(AncestorNames()) == SaverHost::xscreensaver;
+    const std::string settingsPath =
+        xscreensaverOwns ? std::string() : UserSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     if (settingsPath.empty() || LoadSettingsFile(settingsPath, options.settings, fileMessage)) fileMessage.clear();
     std::string error;
     if (!ParseProgramOptions(argc, argv, options, error)) {

@@ -19,9 +19,12 @@ packages=(cmake ninja-build g++ g++-mingw-w64-i686 googletest libgtest-dev libbe
 # KWin 5.27 for the KWin test, also without recommends (kwin-common's would bring the whole Plasma
 # desktop, about 700 packages): the compositor; the description of its fake-input protocol; and
 # what its lock screen's greeter needs to show a password field: Qt's Wayland platform and
-# layer-shell plugins, and the lock screen's QML from plasma-workspace.
+# layer-shell plugins, and the lock screen's QML from plasma-workspace. GNOME's mutter, for the
+# saver on a compositor without the layer shell. MATE's saver, which must keep reading the
+# settings file, and appstream to validate the metainfo.
 plain_packages=(rpm rpmlint osslsigncode gnupg openssl fakeroot diffoscope-minimal
-                kwin-wayland plasma-wayland-protocols qtwayland5 layer-shell-qt plasma-workspace)
+                kwin-wayland plasma-wayland-protocols qtwayland5 layer-shell-qt plasma-workspace mutter
+                mate-screensaver appstream)
 
 sudo_() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 

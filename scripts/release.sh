@@ -88,7 +88,7 @@ cmake --build build/release/windows -j "$jobs" --target corvantis_setup corvanti
 (cd build/release/windows && fakeroot cpack -G ZIP >/dev/null)
 
 cmake -S . -B build/release/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-native_targets=(corvantis corvantis_man corvantis_changelog)
+native_targets=(corvantis corvantis_man corvantis_changelog corvantis_hicolor_icons)
 # Where GTK 4 is found, the settings window is built and becomes the package corvantis-settings.
 settings_window=no
 # (The target list is read whole first: under pipefail, grep -q leaving the pipe early would

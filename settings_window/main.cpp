@@ -10,11 +10,12 @@
 #include "settings_window/preview_area.h"
 #include "settings_window/saver_command.h"
 #include "settings_window/settings_form.h"
+#include "settings_window/xscreensaver_list.h"
 
 namespace {
 
-// The application's id on the session bus; the menu entry (corvantis-settings.desktop) names it
-// in StartupWMClass, the Wayland app id of the window.
+// The application's id on the session bus and the Wayland app id of the window; the menu entry
+// (io.github.corvantis.Settings.desktop), the icon and the AppStream metainfo carry the same name.
 constexpr char settingsApplicationId[] = "io.github.corvantis.Settings";
 
 // The window's parts that the buttons reach.
@@ -102,6 +103,27 @@ std::string SaverProgram() {
     return found;
 }
 
+// The saver of Preview ended. Its stderr goes on to this program's; when it failed, its last line
+// (without the saver's own name) shows in the window.
+void SaverEnded(GObject* source, GAsyncResult* result, gpointer data) {
+    GSubprocess* saver = G_SUBPROCESS(source);
+    GWeakRef* reference = static_cast<GWeakRef*>(data);
+    char* errors = nullptr;
+    g_subprocess_communicate_utf8_finish(saver, result, nullptr, &errors, nullptr);
+    if (errors != nullptr) g_printerr("%s", errors);
+    GtkWidget* window = static_cast<GtkWidget*>(g_weak_ref_get(reference));
+    if (window != nullptr && g_subprocess_get_if_exited(saver) && g_subprocess_get_exit_status(saver) != 0) {
+        auto* w = static_cast<SettingsWindow*>(g_object_get_data(G_OBJECT(window), "corvantis-settings-window"));
+        std::string said = SaverComplaint(errors != nullptr ? errors : "");
+        if (w != nullptr) ShowMessage(*w, "The saver did not run" + (said.empty() ? std::string(".") : ": " + said));
+    }
+    if (window != nullptr) g_object_unref(window);
+    g_free(errors);
+    g_weak_ref_clear(reference);
+    g_free(reference);
+    g_object_unref(saver);
+}
+
 void Preview(GtkButton*, gpointer data) {
     SettingsWindow& w = *static_cast<SettingsWindow*>(data);
     const std::string program = SaverProgram();
@@ -123,7 +145,8 @@ void Preview(GtkButton*, gpointer data) {
         argv.push_back(word.c_str());
     }
     argv.push_back(nullptr);
-    GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
+    // The saver's stderr comes back here: a saver that cannot run says why in the window.
+    GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDERR_PIPE);
     if (!wayland) {
         // The saver's window goes to this window's X display, not to a Wayland session beside it.
         g_subprocess_launcher_unsetenv(launcher, "WAYLAND_DISPLAY");
@@ -137,13 +160,11 @@ void Preview(GtkButton*, gpointer data) {
         return;
     }
     ShowMessage(w, "");
-    // Reaped when it ends, so that no zombie stays behind.
-    g_subprocess_wait_async(saver, nullptr,
-                            [](GObject* source, GAsyncResult* result, gpointer) {
-                                g_subprocess_wait_finish(G_SUBPROCESS(source), result, nullptr);
-                                g_object_unref(source);
-                            },
-                            nullptr);
+    // Reaped when it ends, so that no zombie stays behind; the window (if it is still open) shows
+    // what a saver that failed said.
+    GWeakRef* window = g_new0(GWeakRef, 1);
+    g_weak_ref_init(window, w.window);
+    g_subprocess_communicate_utf8_async(saver, nullptr, nullptr, SaverEnded, window);
 }
 
 // Enter in a field saves, as the default button of GNOME's and KDE's dialogs does. It is taken
@@ -204,7 +225,7 @@ void Activate(GtkApplication* application, gpointer) {
     g_object_set_data_full(G_OBJECT(w->window), "corvantis-settings-window", w,
                            [](gpointer p) { delete static_cast<SettingsWindow*>(p); });
     gtk_window_set_title(GTK_WINDOW(w->window), "Corvantis Settings");
-    gtk_window_set_icon_name(GTK_WINDOW(w->window), "corvantis-settings");
+    gtk_window_set_icon_name(GTK_WINDOW(w->window), settingsApplicationId);
 
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
     gtk_widget_set_margin_start(box, 12);
@@ -216,6 +237,21 @@ void Activate(GtkApplication* application, gpointer) {
     gtk_widget_set_size_request(w->preview, 320, 180);
     gtk_widget_set_vexpand(w->preview, TRUE);
     gtk_box_append(GTK_BOX(box), w->preview);
+
+    // XScreenSaver starts the saver with its own settings and the saver then reads no file: a user
+    // who picked Corvantis in xscreensaver-settings sets it there, and this window says so.
+    if (XScreenSaverRunsCorvantis(std::getenv("HOME"))) {
+        const char* note =
+            "XScreenSaver runs Corvantis here, with its own settings: set them in xscreensaver-settings. "
+            "The values below apply where Corvantis runs without XScreenSaver (MATE's and Xfce's savers, "
+            "Wayland, a window of its own).";
+        GtkWidget* label = gtk_label_new(note);
+        gtk_label_set_wrap(GTK_LABEL(label), TRUE);
+        gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+        gtk_label_set_max_width_chars(GTK_LABEL(label), 50);
+        gtk_box_append(GTK_BOX(box), label);
+        g_print("corvantis-settings: %s\n", note);
+    }
 
     w->form = NewSettingsForm(FormChanged, FormRefused, w);
     gtk_box_append(GTK_BOX(box), w->form);
@@ -267,8 +303,9 @@ int main(int argc, char** argv) {
     // One instance a session: a second start asks the first, over the session bus, to bring its
     // window forward, and ends. Without a session bus GLib runs the application as a non-unique
     // one; then the file's check at Save (SaveUserSettingsUnlessChanged) keeps one window from
-    // undoing another's. On Wayland the window's app id is the application id, which the menu
-    // entry names in StartupWMClass; on X11 its class stays the program's name.
+    // undoing another's. On Wayland the window's app id is the application id, which names the
+    // menu entry's file; on X11 its class stays the program's name, which the entry names in
+    // StartupWMClass.
     GtkApplication* application = gtk_application_new(settingsApplicationId, G_APPLICATION_DEFAULT_FLAGS);
     g_signal_connect(application, "activate", G_CALLBACK(Activate), nullptr);
     const int status = g_application_run(G_APPLICATION(application), argc, argv);

@@ -1,5 +1,6 @@
 #include "settings_window/saver_command.h"
 
+#include "linux/messages.h"
 #include "settings/settings_file_text.h"
 #include "settings/settings_text.h"
 
@@ -27,4 +28,18 @@ std::vector<std::string> SaverCommand(const std::string& program, const SaverSet
                                    IntegerText(settings.xOffset), "-y-offset",
                                    IntegerText(settings.yOffset), "-margin", margin});
     return command;
+}
+
+std::string SaverComplaint(const std::string& errors) {
+    const std::string prefix = std::string(programName) + ": ";
+    std::string said;
+    size_t start = 0;
+    while (start < errors.size()) {
+        size_t end = errors.find('\n', start);
+        if (end == std::string::npos) end = errors.size();
+        const std::string line = errors.substr(start, end - start);
+        if (line.compare(0, prefix.size(), prefix) == 0) said = line.substr(prefix.size());
+        start = end + 1;
+    }
+    return said;
 }

@@ -10,3 +10,7 @@
 // the settings file holds them, so that the saver draws what the file would give it.
 std::vector<std::string> SaverCommand(const std::string& program, const SaverSettings& settings,
                                       bool wayland);
+
+// What a saver that failed said, for the window: the last line of its stderr that is its own (it
+// starts with the program's name, which goes), or "" when it said nothing of its own.
+std::string SaverComplaint(const std::string& errors);

@@ -64,7 +64,16 @@ void TakeWindowSize(Picture& picture, int32_t width, int32_t height) {
 }
 
 void OnToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
-    TakeWindowSize(*static_cast<Picture*>(data), width, height);
+    Picture& picture = *static_cast<Picture*>(data);
+    // A fullscreen window that the compositor leaves the size to takes its output's logical size.
+    if (picture.output != nullptr && picture.logicalWidth == 0 && (width <= 0 || height <= 0)) {
+        const WaylandOutput& output = *picture.output;
+        const bool turned = (output.transform & 1) != 0;
+        const int32_t scale = std::max(1, output.scale);
+        width = width > 0 ? width : (turned ? output.pixelHeight : output.pixelWidth) / scale;
+        height = height > 0 ? height : (turned ? output.pixelWidth : output.pixelHeight) / scale;
+    }
+    TakeWindowSize(picture, width, height);
 }
 
 void OnToplevelClose(void* data, xdg_toplevel*) {
@@ -251,6 +260,16 @@ void CatchUp(Picture& picture, ShmBuffer& buffer) {
     ClearTileMarks(buffer.behind);
 }
 
+// The picture's surface as an xdg-shell toplevel "Corvantis".
+void MakeToplevel(Picture& picture) {
+    picture.xdgSurface = xdg_wm_base_get_xdg_surface(picture.session->globals.wmBase, picture.surface);
+    xdg_surface_add_listener(picture.xdgSurface, &xdgSurfaceListener, &picture);
+    picture.toplevel = xdg_surface_get_toplevel(picture.xdgSurface);
+    xdg_toplevel_add_listener(picture.toplevel, &toplevelListener, &picture);
+    xdg_toplevel_set_title(picture.toplevel, "Corvantis");
+    xdg_toplevel_set_app_id(picture.toplevel, "corvantis");
+}
+
 std::unique_ptr<Picture> MakeSurface(WaylandSession& session, bool animated) {
     auto picture = std::make_unique<Picture>();
     const WaylandGlobals& globals = session.globals;
@@ -300,6 +319,21 @@ std::unique_ptr<Picture> MakeLayerPicture(WaylandSession& session, WaylandOutput
     return made;
 }
 
+std::unique_ptr<Picture> MakeFullscreenPicture(WaylandSession& session, WaylandOutput& output, bool animated) {
+    std::unique_ptr<Picture> made = MakeSurface(session, animated);
+    Picture& picture = *made;
+    picture.output = &output;
+    MakeToplevel(picture);
+    xdg_toplevel_set_fullscreen(picture.toplevel, output.output);
+    wl_surface_commit(picture.surface);
+    return made;
+}
+
+std::unique_ptr<Picture> MakeOutputPicture(WaylandSession& session, WaylandOutput& output, bool animated) {
+    if (session.globals.layerShell == nullptr) return MakeFullscreenPicture(session, output, animated);
+    return MakeLayerPicture(session, output, animated);
+}
+
 std::unique_ptr<Picture> MakeWindowPicture(WaylandSession& session) {
     std::unique_ptr<Picture> made = MakeSurface(session, true);
     Picture& picture = *made;
@@ -310,12 +344,7 @@ std::unique_ptr<Picture> MakeWindowPicture(WaylandSession& session) {
                                         {&picture, OnFrameConfigure, OnFrameClose, OnFrameFault});
         if (picture.frame != nullptr) return made;
     }
-    picture.xdgSurface = xdg_wm_base_get_xdg_surface(session.globals.wmBase, picture.surface);
-    xdg_surface_add_listener(picture.xdgSurface, &xdgSurfaceListener, &picture);
-    picture.toplevel = xdg_surface_get_toplevel(picture.xdgSurface);
-    xdg_toplevel_add_listener(picture.toplevel, &toplevelListener, &picture);
-    xdg_toplevel_set_title(picture.toplevel, "Corvantis");
-    xdg_toplevel_set_app_id(picture.toplevel, "corvantis");
+    MakeToplevel(picture);
     // A title bar with a close button, drawn by the compositor where it offers that (sway, KWin);
     // the surface stays the frames alone.
     if (session.globals.decorationManager != nullptr) {
@@ -433,6 +462,14 @@ std::unique_ptr<Picture> MakeCoverPicture(WaylandSession& session, WaylandOutput
     std::unique_ptr<Picture> made = MakeLayerPicture(session, output, false);
     made->cover = true;
     return made;
+}
+
+void StandAside(Picture& picture) {
+    if (picture.cover) return;
+    picture.cover = true;
+    picture.resumesAnimation = picture.resumesAnimation || picture.content == PictureContent::animation;
+    picture.content = PictureContent::black;
+    picture.buffersStale = true;
 }
 
 void RiseAsSaver(Picture& picture) {

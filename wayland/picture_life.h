@@ -10,6 +10,17 @@
 // for the saver, on the background layer without input for the background.
 std::unique_ptr<Picture> MakeLayerPicture(WaylandSession& session, WaylandOutput& output, bool animated);
 
+// The saver's picture of `output` where the compositor has no layer shell (mutter, weston): a
+// toplevel "Corvantis", fullscreen on that output, with no title bar.
+std::unique_ptr<Picture> MakeFullscreenPicture(WaylandSession& session, WaylandOutput& output, bool animated);
+
+// A layer surface where the compositor offers the layer shell, else a fullscreen window.
+std::unique_ptr<Picture> MakeOutputPicture(WaylandSession& session, WaylandOutput& output, bool animated);
+
+// A fullscreen window stands aside for a lock in place: it shows black (a few pixels, stretched,
+// where there is a viewport) and keeps the animation to go on with should the lock fail.
+void StandAside(Picture& picture);
+
 // The window of its own: an xdg-shell toplevel "Corvantis".
 std::unique_ptr<Picture> MakeWindowPicture(WaylandSession& session);
 

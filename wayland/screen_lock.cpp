@@ -59,7 +59,9 @@ LockActions StepLock(ScreenLock& lock, LockEvent event, const LockFacts& facts) 
         if (event == LockEvent::startedUnseen) lock.state = LockState::underLock;
         break;
     case LockState::locking:
-        if (event == LockEvent::keyboardTaken) {
+        // While its own command runs, a fight over the keyboard is the locker's inhibitor: the
+        // command's success then means the lock holds (swaylock -f ends once it does).
+        if (event == LockEvent::keyboardTaken || event == LockEvent::keyboardFought) {
             lock.state = LockState::lockedOwn;
             actions.stepAside = true;
         }
@@ -74,8 +76,11 @@ LockActions StepLock(ScreenLock& lock, LockEvent event, const LockFacts& facts) 
         if (event == LockEvent::commandFailed) GiveSaverBack(lock, facts, actions);
         break;
     case LockState::lockAsked:
+        // The lock asked for takes the keyboard before its surfaces show: the saver stays below
+        // them, and the first input after the unlock ends it.
         if (event == LockEvent::keyboardTaken || (event == LockEvent::tick && facts.keyboardAway)) {
-            actions.endSaver = true;
+            lock.state = LockState::lockedOther;
+            actions.stepAside = true;
         } else if (event == LockEvent::tick && facts.now >= lock.askedUntil) {
             actions.tellNoLock = true;
             GiveSaverBack(lock, facts, actions);

@@ -19,11 +19,10 @@ enum class LockState {
     lockDue,      // the grace time has passed: the lock command starts once every output is covered
     locking,      // its lock command runs and no locker has taken the keyboard yet
     lockAsked,    // the command ended with success before a locker took the keyboard: the lock it
-                  // asked for (loginctl lock-session) has until askedUntil to take it, and the
-                  // saver ends once it has
+                  // asked for (loginctl lock-session) has until askedUntil to take it
     lockedOwn,    // a locker holds the keyboard while the saver's lock command runs
-    lockedOther,  // a lock that the saver did not start holds the keyboard: the first input after
-                  // the unlock ends the saver
+    lockedOther,  // a lock holds the keyboard that the saver does not wait on (another program's,
+                  // or the one its command asked for): the first input after the unlock ends it
     underLock,    // the saver started under a lock: it draws nothing, starts no locker, and ends
                   // once the lock has gone
 };
@@ -34,7 +33,8 @@ enum class LockEvent {
     keyboardTaken,     // the keyboard left the saver's surfaces for another program's
     keyboardFought,    // the keyboard left a surface of the saver's and came straight back to it: a
                        // locker's input inhibitor fighting for it (sway 1.7), or the compositor
-                       // focusing anew for reasons of its own
+                       // focusing anew for reasons of its own (the loop leaves out the rounds in
+                       // which outputs changed, when sway does that)
     keyboardBack,      // the keyboard came back to one of the saver's surfaces
     startedUnseen,     // the saver's surfaces all show, yet the keyboard never came to them
     commandSucceeded,  // its lock command ended with status 0

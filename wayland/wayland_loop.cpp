@@ -25,6 +25,8 @@ bool HasShell(const WaylandSession& session, std::string& error) {
         return false;
     }
     if (session.globals.layerShell != nullptr) return true;
+    // Without the layer shell the saver shows in fullscreen windows; the background needs it.
+    if (session.options->mode == WaylandMode::saver && session.globals.wmBase != nullptr) return true;
     error = ProgramMessage("--mode %s needs a compositor with the layer shell (zwlr_layer_shell_v1), which this one lacks",
                            WaylandModeName(session.options->mode));
     return false;
@@ -117,11 +119,11 @@ void ArrangeOutputs(WaylandClient& client) {
     if (plan.firstPictureTakesCarried) TakeAnimation(*client.pictures.front(), client.handOver.carried);
     for (const NewCover& cover : plan.covers) {
         WaylandOutput& output = *session.outputs[cover.output];
-        if (client.aside) {
+        if (client.aside && session.globals.layerShell != nullptr) {
             client.pictures.push_back(MakeCoverPicture(session, output));
             client.pictures.back()->resumesAnimation = cover.animated;
         } else {
-            client.pictures.push_back(MakeLayerPicture(session, output, cover.animated));
+            client.pictures.push_back(MakeOutputPicture(session, output, cover.animated));
         }
         if (cover.takesCarried) {
             client.pictures.back()->animation = client.handOver.carried;
@@ -209,6 +211,10 @@ void RenewCovers(WaylandClient& client) {
     for (size_t i = 0; i < count; ++i) {
         Picture& old = *client.pictures[i];
         if (old.output == nullptr || old.stage == PictureStage::closed) continue;
+        if (old.layer == nullptr) {  // a window, which a new one would cover the lock with
+            StandAside(old);
+            continue;
+        }
         std::unique_ptr<Picture> cover = MakeCoverPicture(client.session, *old.output);
         cover->replaces = &old;
         cover->animation = old.animation;
@@ -248,6 +254,7 @@ void FollowCovers(WaylandClient& client, double now) {
 }
 
 void StepScreenLock(WaylandClient& client, LockEvent event);
+
 
 // Carries out what the lock's state machine decided.
 void CarryOut(WaylandClient& client, const LockActions& actions, double now) {
@@ -292,7 +299,10 @@ void OnFirstLook(void* data, wl_callback* callback, uint32_t) {
     WaylandClient& client = *static_cast<WaylandClient*>(data);
     wl_callback_destroy(callback);
     client.firstLook = nullptr;
-    if (client.seat.keyboard != nullptr && !client.seat.focus.everOurs) {
+    // Only a layer surface with exclusive keyboard is sure to get the keyboard unless a lock holds
+    // it: a window gets it only if the compositor focuses it.
+    if (client.session.globals.layerShell != nullptr && client.seat.keyboard != nullptr &&
+        !client.seat.focus.everOurs) {
         client.seat.focus.away = true;
         StepScreenLock(client, LockEvent::startedUnseen);
     }

@@ -28,4 +28,22 @@ TEST(SaverCommand, ShowsTheSaverWithTheFileValues) {
     }
 }
 
+// The window shows the saver's own last line without its name; other programs' lines (a
+// library's, WAYLAND_DEBUG's) are not the saver's word.
+TEST(SaverCommand, TheSaversComplaintForTheWindow) {
+    const struct {
+        const char* errors;
+        const char* said;
+    } cases[] = {
+        {"corvantis: --mode background needs a compositor with the layer shell\n",
+         "--mode background needs a compositor with the layer shell"},
+        {"libdecor: something\ncorvantis: cannot open the display \":2\"\n[1.2] wl_display@1.sync()\n",
+         "cannot open the display \":2\""},
+        {"corvantis: first\ncorvantis: last", "last"},
+        {"", ""},
+        {"a line of another program\n", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SaverComplaint(c.errors), c.said) << c.errors;
+}
+
 }  // namespace

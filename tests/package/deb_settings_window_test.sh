@@ -28,21 +28,23 @@ lintian --fail-on error --display-level '>=warning' "$window" >"$work/lintian.lo
   fail "lintian reports errors: $(cat "$work/lintian.log")"
 ok "lintian reports no error$(grep -q '^W:' "$work/lintian.log" && echo "; warnings: $(grep '^W:' "$work/lintian.log")")"
 dpkg-deb -x "$window" "$work/contents"
-desktop-file-validate "$work/contents/usr/share/applications/corvantis-settings.desktop" | grep -v ': hint: ' &&
+desktop-file-validate "$work/contents/usr/share/applications/io.github.corvantis.Settings.desktop" | grep -v ': hint: ' &&
   fail "desktop-file-validate finds faults"
-ok "desktop-file-validate accepts corvantis-settings.desktop"
+ok "desktop-file-validate accepts io.github.corvantis.Settings.desktop"
 
 dpkg_ -i "$saver" "$window" >"$work/dpkg.log" || fail "dpkg -i failed: $(cat "$work/dpkg.log")"
 mapfile -t files < <(dpkg-deb -c "$window" | awk '$1 !~ /^d/ {sub(/^\./, "", $6); print $6}')
 for f in "${files[@]}"; do [ -f "$f" ] || fail "dpkg -i did not install $f"; done
-entry=/usr/share/applications/corvantis-settings.desktop
+entry=/usr/share/applications/io.github.corvantis.Settings.desktop
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 icon=$(sed -n 's/^Icon=//p' "$entry")
 [ "$(PATH=/usr/bin:/bin command -v "$exec_line")" = /usr/bin/corvantis-settings ] ||
   fail "the menu entry's Exec=$exec_line is not the installed program"
-[ -f "/usr/share/icons/hicolor/256x256/apps/$icon.png" ] || fail "no icon $icon in the hicolor theme"
-head -c 8 "/usr/share/icons/hicolor/256x256/apps/$icon.png" | cmp -s - <(printf '\x89PNG\r\n\x1a\n') ||
-  fail "the icon is no PNG file"
+for size in 16 24 32 48 64 128 256; do
+  png=/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png
+  [ -f "$png" ] || fail "no icon $icon of ${size}x${size} in the hicolor theme"
+  head -c 8 "$png" | cmp -s - <(printf '\x89PNG\r\n\x1a\n') || fail "$png is no PNG file"
+done
 [ "$(man -w corvantis-settings)" = /usr/share/man/man1/corvantis-settings.1.gz ] ||
   fail "man -w corvantis-settings: $(man -w corvantis-settings 2>&1)"
 ok "installed: the menu entry runs /usr/bin/corvantis-settings, its icon $icon and its manual page are in place"

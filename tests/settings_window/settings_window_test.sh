@@ -8,7 +8,8 @@
 # the window and keeps both the file and the window's values; Defaults gives the default values
 # back; Escape cancels and Enter in a field saves; a second start brings the first window forward;
 # Save over a file that changed since it was read asks first; text that is no number is refused with its reason and never saved; Preview runs the saver
-# with the window's values, and input ends it. Screenshots stay in SHOTS_DIR.
+# with the window's values, and input ends it; where XScreenSaver's programs list names Corvantis,
+# the window says that XScreenSaver's settings apply there. Screenshots stay in SHOTS_DIR.
 set -u
 backend=$1 settings_program=$2 saver_program=$3 shots=$4
 here=$(cd "$(dirname "$0")" && pwd)
@@ -306,4 +307,43 @@ keys alt+s
 ended_with 0 $window_pid 30 || fail "$backend: Save after a refused text was put back did not close the window"
 cmp -s "$file" "$wl_dir/saved.ini" || { cat "$file" >&2; fail "$backend: the values put back were not the ones saved"; }
 ok "$backend: text that is no number was refused with its reason and never saved"
+# A saver that cannot run (a stand-in beside a copy of the window, where the window looks for it
+# first): its own line shows in the window, without its name, and the window stays.
+mkdir -m 755 "$wl_dir/failing"
+install -m 755 "$settings_program" "$wl_dir/failing/corvantis-settings"
+printf '#!/bin/sh\necho "corvantis: no saver can run here" >&2\nexit 1\n' >"$wl_dir/failing/corvantis"
+chmod 755 "$wl_dir/failing/corvantis"
+kept=$settings_program settings_program="$wl_dir/failing/corvantis-settings"
+open_window failing
+settings_program=$kept
+keys alt+p
+wait_for 20 log_has "$log" '^corvantis-settings: The saver did not run: no saver can run here$' ||
+  { cat "$log" >&2; fail "$backend: a saver that cannot run left no message in the window"; }
+kill -0 $window_pid 2>/dev/null || fail "$backend: the window closed when the saver could not run"
+keys Escape
+ended_with 0 $window_pid 30 || fail "$backend: Escape did not close the window after the saver failed"
+ok "$backend: a saver that cannot run says why in the window"
+
+# Where XScreenSaver's programs list names Corvantis (the user's ~/.xscreensaver, which wins over
+# the system's list), the window says that XScreenSaver's own settings apply there; where it does
+# not (every window above, and a list in which the entry is switched off), it says nothing of it.
+note="corvantis-settings: XScreenSaver runs Corvantis here, with its own settings: set them in xscreensaver-settings."
+for name in preview cancel defaults; do
+  ! grep -qF "$note" "$wl_dir/$name.log" || fail "$backend: the $name window spoke of XScreenSaver, whose list does not name Corvantis"
+done
+printf 'mode:\tone\nprograms:\t\\\n-\t\tcorvantis -root\t\\n\\\n\t\tqix -root\t\\n\\\n' >"$wl_dir/xscreensaver"
+"${as_user[@]}" cp "$wl_dir/xscreensaver" "$wl_dir/home/.xscreensaver"
+open_window xscreensaver_off
+keys Escape
+ended_with 0 $window_pid 30 || fail "$backend: Escape did not close the window"
+! grep -qF "$note" "$log" || fail "$backend: the window spoke of XScreenSaver, whose entry for Corvantis is switched off"
+sed 's/^-\t/\t/' "$wl_dir/xscreensaver" >"$wl_dir/xscreensaver-on"
+"${as_user[@]}" cp "$wl_dir/xscreensaver-on" "$wl_dir/home/.xscreensaver"
+open_window xscreensaver_on
+wait_for 20 eval 'grep -qF "$note" "$log"' || { cat "$log" >&2; fail "$backend: the window did not say that XScreenSaver runs Corvantis"; }
+screenshot "$shots/xscreensaver.png"
+keys Escape
+ended_with 0 $window_pid 30 || fail "$backend: Escape did not close the window"
+"${as_user[@]}" rm "$wl_dir/home/.xscreensaver"
+ok "$backend: the window says that XScreenSaver's settings apply where its programs list names Corvantis, and only there"
 echo "screenshots: $shots"

@@ -6,8 +6,7 @@
 #   under the lock, and after the unlock the first key ends it and reaches no window behind it;
 # - the saver with --lock-after 1 --lock-command "loginctl lock-session", the line for KDE, where a
 #   stand-in loginctl (no logind here) asks KWin for the lock over D-Bus and returns at once, as
-#   the real one returns once logind has passed the request on: the saver ends once the lock
-#   it asked for holds, so that the unlock shows the desktop, which then gets the keys.
+#   the real one returns once logind has passed the request on: the same as the plain saver.
 # Every case runs to its end; the test fails after the last if any failed.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wl_session.sh"
@@ -46,7 +45,7 @@ log="$wl_dir/saver.log"
 # command), and when the saver ends: with the first key after the unlock, or once locked.
 cases=(
   "plain saver, KWin's lock through D-Bus|test|key|"
-  "--lock-after 1 --lock-command 'loginctl lock-session'|saver|locked|--lock-after 1 --lock-command loginctl\ lock-session"
+  "--lock-after 1 --lock-command 'loginctl lock-session'|saver|key|--lock-after 1 --lock-command loginctl\ lock-session"
 )
 failures=0
 for case in "${cases[@]}"; do

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # wayland_errors_test.sh CORVANTIS: corvantis on Wayland where it cannot do what is asked ends
 # with one line on stderr, starting "corvantis: ", and status 1: no compositor at
-# WAYLAND_DISPLAY, a compositor without the layer shell (weston) for the saver and the
-# background, an output name that no output has, and the compositor going away while the saver
+# WAYLAND_DISPLAY, a compositor without the layer shell (weston) for the background (the saver shows
+# there in fullscreen windows), an output name that no output has, and the compositor going away while the saver
 # runs (at once, not spinning). On weston the window still opens.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wl_session.sh"
@@ -40,9 +40,7 @@ refused "the window with no compositor at WAYLAND_DISPLAY and no X display" \
 grep -q WAYLAND_DISPLAY "$err.own" || fail "the window's error does not say that no compositor answered"
 
 start_weston
-for mode in saver background; do
-  refused "--mode $mode on weston, which has no layer shell" "$hack" --mode "$mode"
-done
+refused "--mode background on weston, which has no layer shell" "$hack" --mode background
 "${as_user[@]}" WAYLAND_DEBUG=1 "$hack" 2>"$err" &
 pid=$!
 started $pid

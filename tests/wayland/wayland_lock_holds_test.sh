@@ -96,8 +96,16 @@ key a
 ended_with 0 "$pid" 30 || fail "keyboard only: a key after the unlock did not end the saver (status $status)"
 ok "a seat without a pointer: a lock beside the saver shows, costs no commits, and gets the whole password; a key after it ends the saver"
 
+# A saver that reads the locker's taking of the keyboard only after the command's end cannot tell
+# that lock from one that a command only asked for: it ends under the lock, or with the first key
+# after the unlock.
 saver --lock-after 1 --lock-command "kill -STOP \$PPID; (sleep 0.6; kill -CONT \$PPID) & $lock_command"
-locks_then_unlocks "a saver stopped for 0.6 s"
+"${as_user[@]}" python3 "$screen_watch" "$out" $lock 60 --never $window,$desktop ||
+  fail "a saver stopped for 0.6 s: the lock did not come, or the desktop showed"
+type_password
+wait_for 30 none_running swaylock || { program_words; fail "a saver stopped for 0.6 s: the password typed at once did not unlock"; }
+stopped "$pid" || key a
+ended_with 0 "$pid" 30 || fail "a saver stopped for 0.6 s: it did not end under the lock or with a key after the unlock"
 ok "a saver too slow to read while the locker takes the seat: the lock shows and gets the whole password"
 
 # The key is read 1 s after the grace time: the saver is stopped across it.

@@ -47,13 +47,13 @@ watch() { "${as_user[@]}" python3 "$screen_watch" "$1" "$2" 60 "${@:3}"; }
 program_lines() { grep -c '^corvantis' "$log"; }
 
 # The table: the lock command's options; whether the saver ends as soon as the lock holds
-# (swaylock -f forks once locked; a command that only asks for the lock and returns before it
-# comes, as `loginctl lock-session` does, here a swaylock started in the background a moment later)
-# or with the unlock (swaylock in the foreground).
+# (swaylock -f forks once locked), with the unlock (swaylock in the foreground), or, for a command
+# that only asks for the lock and returns before it comes (as `loginctl lock-session` does; here a
+# swaylock started in the background a moment later), on the first input after the unlock.
 cases=(
   "--lock-after 1|--lock-command|swaylock -f -c $lock|locked"
   "--lock-after=1|--lock-command=|swaylock -c $lock|unlocked"
-  "--lock-after 1|--lock-command|(sleep 1; exec swaylock -f -c $lock) >/dev/null 2>&1 &|locked"
+  "--lock-after 1|--lock-command|(sleep 1; exec swaylock -f -c $lock) >/dev/null 2>&1 &|asked"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r after option command ends <<<"$case"
@@ -73,6 +73,10 @@ for case in "${cases[@]}"; do
   wait_for 30 none_running swaylock || fail "$command: the password typed at once did not unlock"
   if [ "$ends" = unlocked ]; then
     ended_with 0 "$pid" 30 || fail "$command: the saver did not end with status 0 with the unlock (status $status)"
+  fi
+  if [ "$ends" = asked ]; then
+    vnc key 0x61
+    ended_with 0 "$pid" 30 || fail "$command: a key after the unlock did not end the saver with status 0 (status $status)"
   fi
   wait_for 30 none_running corvantis || fail "$command: a corvantis process is left after the unlock"
   wait_for 30 "${as_user[@]}" python3 "$screen_watch" has "$first" $window || fail "$command: the window did not come back"
