@@ -98,6 +98,10 @@ if grep -q '^corvantis-settings:' <<<"$native_target_list"; then
   settings_window=yes
   native_targets+=(corvantis-settings corvantis_settings_files)
 fi
+# Where GLib's GIO is found, corvantis-idle (GNOME's idle start) goes into the saver's package.
+if grep -q '^corvantis-idle:' <<<"$native_target_list"; then
+  native_targets+=(corvantis-idle corvantis_idle_man)
+fi
 cmake --build build/release/native -j "$jobs" --target "${native_targets[@]}"
 (cd build/release/native && cpack -G DEB >/dev/null && cpack -G RPM >/dev/null)
 
