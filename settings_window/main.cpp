@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "idle/autostart_entry.h"
 #include "settings/linux/user_settings_file.h"
+#include "settings_window/idle_start.h"
 #include "settings_window/preview_area.h"
 #include "settings_window/saver_command.h"
 #include "settings_window/settings_form.h"
@@ -25,6 +27,12 @@ struct SettingsWindow {
     GtkWidget* preview = nullptr;
     GtkWidget* message = nullptr;
     SettingsFileContents seen;  // what the file held when the window read it, or last saved
+    // "Start the saver after [N] minutes", where corvantis-idle is there: what its login entry
+    // said when the window read it.
+    std::string idleProgram;
+    GtkWidget* idleOn = nullptr;
+    GtkWidget* idleMinutes = nullptr;
+    IdleStart idleShown;
 };
 
 void ShowMessage(SettingsWindow& w, const std::string& text) {
@@ -47,6 +55,38 @@ void FormRefused(gpointer data, const std::string& why) {
 
 // The environment decides where the file is (XDG_CONFIG_HOME, HOME), so that a test can point it
 // at a folder of its own.
+// The login entry as the row says, through corvantis-idle, when the row changed. False, with the
+// reason in `message`, when corvantis-idle could not make it so.
+bool SaveIdleStart(SettingsWindow& w, std::string& message) {
+    if (w.idleOn == nullptr) return true;
+    IdleStart wanted = w.idleShown;
+    wanted.on = gtk_check_button_get_active(GTK_CHECK_BUTTON(w.idleOn));
+    wanted.minutes = gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(w.idleMinutes));
+    if (wanted.on == w.idleShown.on && (!wanted.on || wanted.minutes == w.idleShown.minutes)) return true;
+    const std::vector<std::string> command = IdleStartCommand(w.idleProgram, wanted);
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    char* errors = nullptr;
+    int status = 0;
+    GError* error = nullptr;
+    const bool ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &errors,
+                                  &status, &error);
+    bool done = ran && g_spawn_check_wait_status(status, nullptr);
+    if (!ran) {
+        message = std::string("cannot run corvantis-idle: ") + error->message;
+        g_error_free(error);
+    } else if (!done) {
+        std::string said = errors != nullptr ? errors : "";
+        while (!said.empty() && said.back() == '\n') said.pop_back();
+        message = said.substr(said.rfind('\n') == std::string::npos ? 0 : said.rfind('\n') + 1);
+    } else {
+        w.idleShown = wanted;
+    }
+    g_free(errors);
+    return done;
+}
+
 void Save(GtkButton*, gpointer data) {
     SettingsWindow& w = *static_cast<SettingsWindow*>(data);
     SaverSettings settings;
@@ -54,6 +94,10 @@ void Save(GtkButton*, gpointer data) {
     // A refused text is not saved as the value put back in its place: the user meant another.
     if (!ReadFormSettings(w.form, settings, message)) {
         ShowMessage(w, "Not saved. " + message);
+        return;
+    }
+    if (!SaveIdleStart(w, message)) {
+        ShowMessage(w, "Not saved: " + message);
         return;
     }
     switch (SaveUserSettingsUnlessChanged(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), settings, w.seen,
@@ -85,10 +129,10 @@ void Defaults(GtkButton*, gpointer data) {
 
 // The saver program: the one beside this program (a build tree, or an installation that keeps
 // both in one folder), else the one on PATH.
-std::string SaverProgram() {
+std::string ProgramBeside(const char* name) {
     if (char* self = g_file_read_link("/proc/self/exe", nullptr)) {
         char* folder = g_path_get_dirname(self);
-        char* beside = g_build_filename(folder, "corvantis", nullptr);
+        char* beside = g_build_filename(folder, name, nullptr);
         std::string found = g_file_test(beside, G_FILE_TEST_IS_EXECUTABLE) ? beside : "";
         g_free(beside);
         g_free(folder);
@@ -97,10 +141,38 @@ std::string SaverProgram() {
             return found;
         }
     }
-    char* onPath = g_find_program_in_path("corvantis");
+    char* onPath = g_find_program_in_path(name);
     std::string found = onPath != nullptr ? onPath : "";
     g_free(onPath);
     return found;
+}
+
+std::string SaverProgram() {
+    return ProgramBeside("corvantis");
+}
+
+// The row "Start the saver after [N] minutes", where corvantis-idle is installed: on when its login
+// entry starts it, with the entry's minutes.
+void AddIdleStartRow(SettingsWindow* w, GtkWidget* box) {
+    w->idleProgram = ProgramBeside("corvantis-idle");
+    if (w->idleProgram.empty()) return;
+    const std::string path = AutostartPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    char* text = nullptr;
+    if (!path.empty() && g_file_get_contents(path.c_str(), &text, nullptr, nullptr)) {
+        w->idleShown = ReadIdleStart(text);
+        g_free(text);
+    }
+    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    w->idleOn = gtk_check_button_new_with_mnemonic("Start the saver aft_er");
+    gtk_check_button_set_active(GTK_CHECK_BUTTON(w->idleOn), w->idleShown.on);
+    gtk_widget_set_tooltip_text(w->idleOn, "At login, corvantis-idle starts the saver once GNOME has seen no input for "
+                                           "this long (it writes or removes its login entry on Save)");
+    w->idleMinutes = gtk_spin_button_new_with_range(fewestIdleMinutes, mostIdleMinutes, 1);
+    gtk_spin_button_set_value(GTK_SPIN_BUTTON(w->idleMinutes), w->idleShown.minutes);
+    gtk_box_append(GTK_BOX(row), w->idleOn);
+    gtk_box_append(GTK_BOX(row), w->idleMinutes);
+    gtk_box_append(GTK_BOX(row), gtk_label_new("minutes"));
+    gtk_box_append(GTK_BOX(box), row);
 }
 
 // The saver of Preview ended. Its stderr goes on to this program's; when it failed, its last line
@@ -255,6 +327,7 @@ void Activate(GtkApplication* application, gpointer) {
 
     w->form = NewSettingsForm(FormChanged, FormRefused, w);
     gtk_box_append(GTK_BOX(box), w->form);
+    AddIdleStartRow(w, box);
 
     w->message = gtk_label_new("");
     gtk_label_set_wrap(GTK_LABEL(w->message), TRUE);

@@ -11,7 +11,7 @@
 # with the window's values, and input ends it; where XScreenSaver's programs list names Corvantis,
 # the window says that XScreenSaver's settings apply there. Screenshots stay in SHOTS_DIR.
 set -u
-backend=$1 settings_program=$2 saver_program=$3 shots=$4
+backend=$1 settings_program=$2 saver_program=$3 shots=$4 idle_program=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../wayland/wl_session.sh"  # started, fail, ok, wait_for, ended_with, as_user, stage, vnc
 
@@ -346,4 +346,29 @@ keys Escape
 ended_with 0 $window_pid 30 || fail "$backend: Escape did not close the window"
 "${as_user[@]}" rm "$wl_dir/home/.xscreensaver"
 ok "$backend: the window says that XScreenSaver's settings apply where its programs list names Corvantis, and only there"
+# "Start the saver after [N] minutes": corvantis-idle beside the window writes its login entry on
+# Save, and removes it when the row is turned off; an entry with the saver's options that the
+# user leaves alone stays as it was.
+if [ -n "$idle_program" ]; then
+  stage "$idle_program" >/dev/null
+  entry="$cfg/autostart/corvantis-idle.desktop"
+  open_window idle_on
+  keys alt+e alt+s
+  ended_with 0 $window_pid 30 || { cat "$log" >&2; fail "$backend: Save with the saver's start at login did not close the window"; }
+  grep -q '^Exec=.*corvantis-idle --minutes 5$' "$entry" || { cat "$entry" >&2; fail "$backend: no login entry for 5 minutes"; }
+  open_window idle_off
+  keys alt+e alt+s
+  ended_with 0 $window_pid 30 || fail "$backend: Save with the start at login turned off did not close the window"
+  [ ! -e "$entry" ] || fail "$backend: the login entry stayed when the row was turned off"
+  "${as_user[@]}" "$wl_dir/bin/$(basename "$idle_program")" --autostart 9 --lock-after 300 \
+    --lock-command "loginctl lock-session" ||
+    fail "corvantis-idle --autostart failed"
+  cp "$entry" "$wl_dir/entry.before"
+  open_window idle_kept
+  keys alt+s
+  ended_with 0 $window_pid 30 || fail "$backend: Save did not close the window"
+  cmp -s "$entry" "$wl_dir/entry.before" || { cat "$entry" >&2; fail "$backend: Save changed a login entry the row did not change"; }
+  "${as_user[@]}" "$wl_dir/bin/$(basename "$idle_program")" --no-autostart
+  ok "$backend: the row writes and removes corvantis-idle's login entry, and leaves one alone that it did not change"
+fi
 echo "screenshots: $shots"

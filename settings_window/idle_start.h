@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The settings window's "Start the saver after [N] minutes": the login entry of corvantis-idle,
+// which the window reads to show the row and has corvantis-idle write or remove on Save.
+
+struct IdleStart {
+    bool on = false;   // a login entry starts corvantis-idle
+    int minutes = 5;   // its idle time
+    std::vector<std::string> saverOptions;  // what the entry passes on to the saver (a lock, ...)
+};
+
+inline constexpr int fewestIdleMinutes = 1;
+inline constexpr int mostIdleMinutes = 1440;
+
+// What the login entry's text says; no entry (empty text) or one without a readable Exec line
+// with --minutes is off.
+IdleStart ReadIdleStart(const std::string& entryText);
+
+// The words of a desktop entry's Exec value: blanks part them, double quotes hold them together
+// with \", \`, \$ and \\ inside, and %% is one %. The key's own string escapes (\s, \n, \t, \r,
+// \\) come first. False for a value that does not follow those rules.
+bool ExecWords(const std::string& value, std::vector<std::string>& words);
+
+// corvantis-idle's command line that makes the entry say `start`: --autostart with the minutes and
+// the saver's options kept, or --no-autostart.
+std::vector<std::string> IdleStartCommand(const std::string& program, const IdleStart& start);
