@@ -12,11 +12,11 @@ dots; here each size gets its own stroke width (at least a pixel and a half), nu
 margin, so that the ribbon still reads in a title bar or a menu. Only the standard library is
 used, so the build needs nothing but python3.
 """
-import math
 import os
-import struct
 import sys
-import zlib
+
+import ribbon_figure
+from ribbon_figure import distance_to_segment, inside_rounded_square, png_bytes
 
 SUBSAMPLES = 4  # per pixel and axis
 TURN_DEGREES = 45.0
@@ -47,44 +47,9 @@ def ribbon_strokes(size):
     """Line segments in pixel coordinates, each (x0, y0, x1, y1, position along the ribbon), the
     figure running from lower left to upper right with its rungs across that diagonal."""
     shape = SHAPES[size]
-    turn = math.radians(TURN_DEGREES)
-    cos_t, sin_t = math.cos(turn), math.sin(turn)
-    figure = []
-    for i in range(97):
-        u = -1.0 + 2.0 * i / 96
-        figure.append((shape["amplitude"] * math.sin(math.pi * u), u, i / 96))
-    turned = [(x * cos_t - y * sin_t, x * sin_t + y * cos_t, s) for x, y, s in figure]
-    drift = shape["drift"] * size
-    margin = shape["margin"] * size + shape["width"] / 2.0
-    extent = max(max(abs(x), abs(y)) for x, y, _ in turned)
-    scale = (size / 2.0 - margin - drift / 2.0) / extent
-    centre = size / 2.0
-    path = [(centre + x * scale, centre + y * scale, s) for x, y, s in turned]
-    strokes = []
-    for sign in (-1.0, 1.0):
-        offset = sign * drift / 2.0
-        for (x0, y0, s0), (x1, y1, s1) in zip(path, path[1:]):
-            strokes.append((x0 + offset, y0 + offset, x1 + offset, y1 + offset, (s0 + s1) / 2.0))
-    rungs = shape["rungs"]
-    for k in range(rungs):
-        x, y, s = path[round((k + 0.5) * (len(path) - 1) / rungs)]
-        strokes.append((x - drift / 2.0, y - drift / 2.0, x + drift / 2.0, y + drift / 2.0, s))
-    return strokes
-
-
-def distance_to_segment(px, py, x0, y0, x1, y1):
-    dx, dy = x1 - x0, y1 - y0
-    length2 = dx * dx + dy * dy
-    u = 0.0 if length2 == 0 else max(0.0, min(1.0, ((px - x0) * dx + (py - y0) * dy) / length2))
-    ex, ey = x0 + u * dx - px, y0 + u * dy - py
-    return math.sqrt(ex * ex + ey * ey)
-
-
-def inside_rounded_square(px, py, size):
-    radius = size * 0.2
-    cx = min(max(px, radius), size - radius)
-    cy = min(max(py, radius), size - radius)
-    return (px - cx) ** 2 + (py - cy) ** 2 <= radius * radius
+    return ribbon_figure.ribbon_strokes(size, shape["amplitude"], shape["drift"],
+                                        shape["margin"] * size + shape["width"] / 2.0, shape["rungs"], 96,
+                                        TURN_DEGREES)
 
 
 def render(size):
@@ -131,23 +96,6 @@ def render(size):
                 row.append(tuple(round(c / inside) for c in colour) + (round(255 * inside / samples),))
         rows.append(row)
     return rows
-
-
-def png_bytes(rows):
-    height, width = len(rows), len(rows[0])
-    raw = bytearray()
-    for row in rows:
-        raw.append(0)
-        for pixel in row:
-            raw += bytes(pixel)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
-            + chunk(b"IEND", b""))
 
 
 def preview(pictures):

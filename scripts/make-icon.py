@@ -9,10 +9,12 @@ along the diagonal and joined by rungs, its colour running from green at one end
 other. Only the standard library is used, so the build needs nothing but python3. --preview also
 writes both images, enlarged, as a PNG for looking at.
 """
-import math
 import struct
 import sys
 import zlib
+
+import ribbon_figure
+from ribbon_figure import distance_to_segment, inside_rounded_square
 
 # The palette: black, then five hues from green through yellow to red, each at three brightness
 # levels, so that the ribbon's edges can be softened within 16 colours.
@@ -29,58 +31,11 @@ SHAPES = {32: dict(amplitude=0.25, drift=0.2, margin=0.09, rungs=8),
           16: dict(amplitude=0.25, drift=0.2, margin=0.09, rungs=3)}
 
 
-def curve_points(count, amplitude):
-    """The unscaled figure: one smooth S, the lengthwise coordinate running from -1 to 1 and the
-    crosswise one swinging to either side, as a path of (crosswise, lengthwise, position along the
-    path in [0, 1])."""
-    points = []
-    for i in range(count + 1):
-        u = -1.0 + 2.0 * i / count
-        points.append((amplitude * math.sin(math.pi * u), u, i / count))
-    return points
-
-
 def ribbon_strokes(size):
     """Line segments in pixel coordinates, each (x0, y0, x1, y1, position along the ribbon)."""
-    # The figure is turned so that it runs from lower left to upper right, across the diagonal
-    # along which its two copies lie apart and its rungs run (upper left to lower right, as in the
-    # saver).
-    turn = math.radians(TURN_DEGREES)
-    cos_t, sin_t = math.cos(turn), math.sin(turn)
     shape = SHAPES[size]
-    figure = curve_points(80, shape["amplitude"])
-    turned = [(x * cos_t - y * sin_t, x * sin_t + y * cos_t, s) for x, y, s in figure]
-    drift = shape["drift"] * size
-    margin = shape["margin"] * size
-    extent = max(max(abs(x), abs(y)) for x, y, _ in turned)
-    scale = (size / 2.0 - margin - drift / 2.0) / extent
-    centre = size / 2.0
-    path = [(centre + x * scale, centre + y * scale, s) for x, y, s in turned]
-    strokes = []
-    for sign in (-1.0, 1.0):
-        offset = sign * drift / 2.0
-        for (x0, y0, s0), (x1, y1, s1) in zip(path, path[1:]):
-            strokes.append((x0 + offset, y0 + offset, x1 + offset, y1 + offset, (s0 + s1) / 2.0))
-    rung_count = shape["rungs"]
-    for k in range(rung_count):
-        x, y, s = path[round((k + 0.5) * (len(path) - 1) / rung_count)]
-        strokes.append((x - drift / 2.0, y - drift / 2.0, x + drift / 2.0, y + drift / 2.0, s))
-    return strokes
-
-
-def distance_to_segment(px, py, x0, y0, x1, y1):
-    dx, dy = x1 - x0, y1 - y0
-    length2 = dx * dx + dy * dy
-    u = 0.0 if length2 == 0 else max(0.0, min(1.0, ((px - x0) * dx + (py - y0) * dy) / length2))
-    ex, ey = x0 + u * dx - px, y0 + u * dy - py
-    return math.sqrt(ex * ex + ey * ey)
-
-
-def inside_rounded_square(px, py, size):
-    radius = size * 0.2
-    cx = min(max(px, radius), size - radius)
-    cy = min(max(py, radius), size - radius)
-    return (px - cx) ** 2 + (py - cy) ** 2 <= radius * radius
+    return ribbon_figure.ribbon_strokes(size, shape["amplitude"], shape["drift"], shape["margin"] * size,
+                                        shape["rungs"], 80, TURN_DEGREES)
 
 
 def render(size):

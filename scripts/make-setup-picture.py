@@ -15,6 +15,8 @@ import struct
 import sys
 import zlib
 
+from ribbon_figure import png_bytes
+
 WIDTH, HEIGHT = 164, 314
 MARGIN_X, MARGIN_Y = 14, 22  # room left free around the figure
 GAMMA = 0.7  # lifts the thin lines that the scaling thins out
@@ -132,22 +134,6 @@ def bmp_file(rows):
     return header + info + bytes(pixels)
 
 
-def png_file(rows):
-    raw = bytearray()
-    for row in rows:
-        raw.append(0)
-        for pixel in row:
-            raw += bytes(pixel)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-    header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 2, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
-            + chunk(b"IEND", b""))
-
-
 def main(arguments):
     if len(arguments) not in (2, 4) or (len(arguments) == 4 and arguments[2] != "--preview"):
         sys.stderr.write(__doc__)
@@ -158,7 +144,7 @@ def main(arguments):
         out.write(bmp_file(result))
     if len(arguments) == 4:
         with open(arguments[3], "wb") as out:
-            out.write(png_file(result))
+            out.write(png_bytes(result))
     return 0
 
 
