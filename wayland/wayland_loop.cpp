@@ -255,7 +255,6 @@ void FollowCovers(WaylandClient& client, double now) {
 
 void StepScreenLock(WaylandClient& client, LockEvent event);
 
-
 // Carries out what the lock's state machine decided.
 void CarryOut(WaylandClient& client, const LockActions& actions, double now) {
     if (actions.endSaver) {
