@@ -76,6 +76,29 @@ vnc key 0x61
 ended_with 0 "$pid" 30 || fail "a key did not end the saver with status 0 (status $status)"
 ok "on a nested weston moves of up to 4 pixels keep the saver; 5, or a key, end it with status 0"
 
+# The settings window's Preview on the nested weston: the saver beside the window (where the window
+# finds it first), full screen with the window's values (the defaults: no settings file).
+if [ -n "$settings_window" ]; then
+  mkdir -m 755 "$wl_dir/settings"
+  install -m 755 "$settings_window" "$hack" "$wl_dir/settings/"
+  "${as_user[@]}" WAYLAND_DISPLAY=nested GDK_BACKEND=wayland XDG_CONFIG_HOME="$wl_dir/home/none" \
+    "$wl_dir/settings/$(basename "$settings_window")" >"$wl_dir/settings.log" 2>&1 &
+  started $!
+  preview_saver() { pgrep -f "^$wl_dir/settings/corvantis --mode saver"; }
+  for _ in $(seq 30); do
+    vnc down 0xffe9 key 0x70 up 0xffe9
+    wait_for 1 preview_saver >/dev/null && break
+  done
+  preview_saver >/dev/null || { cat "$wl_dir/settings.log" >&2; fail "weston: the settings window's Preview started no saver"; }
+  wait_for 30 "${as_user[@]}" "$probe" frames HEADLESS-1 1 2 --region "$left,$top,1180x660" >/dev/null 2>&1 ||
+    fail "weston: Preview showed no whole frame"
+  "${as_user[@]}" "$probe" frames HEADLESS-1 3 60 --region "$left,$top,1180x660" ||
+    fail "weston: Preview's output is not exactly the core's frames"
+  vnc key 0x61
+  wait_for 30 eval '! preview_saver >/dev/null' || fail "weston: a key did not end the saver of Preview"
+  ok "on a nested weston the settings window's Preview shows the saver full screen, and a key ends it"
+fi
+
 if ! command -v mutter >/dev/null; then
   echo "skip: mutter is not installed"
   exit 0
@@ -104,8 +127,6 @@ ok "on mutter the saver is a fullscreen window whose frames are exactly the core
 # The settings window's Preview on mutter: the saver beside the window (where the window finds it
 # first), full screen with the window's values (the defaults: no settings file).
 if [ -n "$settings_window" ]; then
-  mkdir -m 755 "$wl_dir/settings"
-  install -m 755 "$settings_window" "$hack" "$wl_dir/settings/"
   "${as_user[@]}" WAYLAND_DISPLAY=mutter GDK_BACKEND=wayland XDG_CONFIG_HOME="$wl_dir/home/none" \
     "$wl_dir/settings/$(basename "$settings_window")" >"$wl_dir/settings.log" 2>&1 &
   started $!
