@@ -17,7 +17,8 @@ window=$(ls "$work"/dist/corvantis-settings_*_*.deb)
 ok "made $(basename "$saver") and $(basename "$window")"
 
 saver_depends=$(dpkg-deb -f "$saver" Depends)
-if grep -qE 'gtk|cairo|glib|pango|gdk' <<<"$saver_depends"; then fail "the saver's package needs GTK: $saver_depends"; fi
+# (GLib it may need: corvantis-idle, GNOME's idle start, talks D-Bus through GIO.)
+if grep -qE 'gtk|cairo|pango|gdk' <<<"$saver_depends"; then fail "the saver's package needs GTK: $saver_depends"; fi
 dpkg-deb -c "$saver" | grep -q corvantis-settings && fail "the saver's package holds the settings window"
 window_depends=$(dpkg-deb -f "$window" Depends)
 grep -q 'libgtk-4-1' <<<"$window_depends" && grep -q 'corvantis (= ' <<<"$window_depends" ||
