@@ -22,7 +22,9 @@ ok() { echo "ok: $*"; }
 start_display() {
   local numberfile
   numberfile=$(mktemp)
-  Xvfb -displayfd 3 -nolisten tcp -br "$@" 3>"$numberfile" >/dev/null 2>&1 &
+  # -noreset: an X server resets when its last client leaves, and a client that connects meanwhile
+  # is refused ("cannot open the display"); between two programs of a test there often is none.
+  Xvfb -displayfd 3 -nolisten tcp -noreset -br "$@" 3>"$numberfile" >/dev/null 2>&1 &
   started $!
   export CORVANTIS_X_PID=$!
   for _ in $(seq 100); do [ -s "$numberfile" ] && break; sleep 0.1; done
