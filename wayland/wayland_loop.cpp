@@ -237,12 +237,14 @@ void RetireCovered(WaylandClient& client) {
 
 // When the covers are next made anew while the saver stands aside: at every tick (a frame's
 // delay, 20 ms at least) for a second after it stepped aside or the keyboard was last taken, when
-// a locker's surfaces come; then once a second while its own lock command runs or the lock it
-// asked for is awaited; then never, so that a locked screen costs the compositor nothing.
+// a locker's surfaces come; then once a second while its own lock command runs, the lock it asked
+// for is awaited, or the keyboard is still on one of its surfaces (a locker that took the seat
+// shows its surfaces later, and they are on top, with the keyboard, only once covers come after
+// them); then never, so that a locked screen costs the compositor nothing.
 double NextCovers(const WaylandClient& client, double now) {
     if (now < client.fastCoversUntil) return now + std::clamp(client.session.options->delayMicroseconds * 1e-6, 0.02, 1.0);
     const LockState state = client.lock.state;
-    if (state == LockState::locking || state == LockState::lockAsked) return now + 1.0;
+    if (state == LockState::locking || state == LockState::lockAsked || !KeyboardAway(client.seat)) return now + 1.0;
     return std::numeric_limits<double>::infinity();
 }
 
@@ -271,10 +273,8 @@ void CarryOut(WaylandClient& client, const LockActions& actions, double now) {
     }
     if (actions.stepAside) {
         client.fastCoversUntil = now + 1.0;
-        if (!client.aside) {
-            client.aside = true;
-            client.nextCovers = now;
-        }
+        client.nextCovers = client.aside ? std::min(client.nextCovers, now) : now;
+        client.aside = true;
         FollowCovers(client, now);
     }
     if (actions.tellNoLock) {
