@@ -22,6 +22,19 @@ std::string Failure(const std::string& what, const std::string& path, int error)
     return what + " " + path + ": " + std::strerror(error);
 }
 
+// Why the text is not one the settings' INI rules can read, or "" when it is. An editor may save
+// the file as UTF-16 (Windows' Notepad did by default); read byte by byte it has no key the saver
+// knows, and writing ASCII lines into it would leave a file of two encodings.
+std::string EncodingFault(const std::string& text) {
+    if (text.compare(0, 2, "\xff\xfe") == 0 || text.compare(0, 2, "\xfe\xff") == 0) {
+        return "it is UTF-16 text; save it as UTF-8";
+    }
+    if (text.find('\0') != std::string::npos) {
+        return "it holds NUL bytes, which UTF-8 text never does (UTF-16 text without a byte order mark?)";
+    }
+    return std::string();
+}
+
 enum class ReadResult { read, missing, failed };
 
 // The whole file into `text`.
@@ -67,6 +80,11 @@ ReadResult ReadWholeFile(const std::string& path, std::string& text, std::string
         text.append(buffer, static_cast<std::size_t>(count));
     }
     close(fd);
+    const std::string encoding = EncodingFault(text);
+    if (!encoding.empty()) {
+        message = "cannot read the settings file " + path + ": " + encoding;
+        return ReadResult::failed;
+    }
     return ReadResult::read;
 }
 
@@ -105,31 +123,43 @@ bool WriteAll(int fd, const std::string& text) {
 }
 
 // The file a symbolic link leads to, so that saving keeps the link (a dotfiles folder, say) and
-// writes where it points.
+// writes where it points, even when the file there does not exist yet. Each link is read in turn, a
+// relative one against the folder that holds it. A chain that does not end is left to open(), which
+// then refuses the path with ELOOP.
 std::string FollowLink(const std::string& path) {
-    struct stat status;
-    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-        return path;
+    constexpr int mostLinks = 40;
+    std::string at = path;
+    for (int links = 0; links < mostLinks; ++links) {
+        struct stat status;
+        if (lstat(at.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return at;
+        }
+        char target[PATH_MAX];
+        const ssize_t length = readlink(at.c_str(), target, sizeof target);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) {
+            return path;
+        }
+        const std::string next(target, static_cast<std::size_t>(length));
+        at = next[0] == '/' ? next : ParentFolder(at) + "/" + next;
     }
-    char* target = realpath(path.c_str(), nullptr);
-    if (target == nullptr) {
-        return path;
-    }
-    std::string resolved = target;
-    std::free(target);
-    return resolved;
+    return path;
 }
 
-bool ReplaceFile(const std::string& path, const std::string& text, std::string& message) {
+// Puts `text` in the file's place in one rename. `expected` is what the file held when the save
+// read it: it is read again right before the rename, since another program may have saved in the
+// time the new file took to reach the disk; a file that changed meanwhile is left as it is
+// (`changed`, with what it holds now in `expected`).
+SaveOutcome ReplaceFile(const std::string& path, const std::string& text, SettingsFileContents& expected,
+                        std::string& message) {
     const std::string folder = ParentFolder(path);
     if (!MakeFolders(folder, message)) {
-        return false;
+        return SaveOutcome::failed;
     }
     std::string temporary = path + ".XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         message = Failure("cannot write in the folder", folder, errno);
-        return false;
+        return SaveOutcome::failed;
     }
     // The new file keeps the old one's permissions; a new one is the user's alone (mkostemp's 0600).
     struct stat old;
@@ -142,13 +172,25 @@ bool ReplaceFile(const std::string& path, const std::string& text, std::string& 
         const int error = written ? errno : writeError;
         unlink(temporary.c_str());
         message = Failure("cannot write the settings file", temporary, error);
-        return false;
+        return SaveOutcome::failed;
+    }
+    std::string nowText;
+    const ReadResult now = ReadWholeFile(path, nowText, message);
+    if (now == ReadResult::failed) {
+        unlink(temporary.c_str());
+        return SaveOutcome::failed;
+    }
+    const SettingsFileContents current = {now == ReadResult::read, nowText};
+    if (current != expected) {
+        unlink(temporary.c_str());
+        expected = current;
+        return SaveOutcome::changed;
     }
     if (rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
         unlink(temporary.c_str());
         message = Failure("cannot replace the settings file", path, error);
-        return false;
+        return SaveOutcome::failed;
     }
     // The rename itself reaches the disk with the folder.
     const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -156,7 +198,7 @@ bool ReplaceFile(const std::string& path, const std::string& text, std::string& 
         fsync(folderFd);
         close(folderFd);
     }
-    return true;
+    return SaveOutcome::saved;
 }
 
 // A file that may not be written: no write permission at all (chmod 444, which keeps even root's
@@ -200,7 +242,8 @@ bool LoadSettingsFile(const std::string& path, SaverSettings& settings, std::str
 namespace {
 
 // `seen`, when given, is what the caller last read; a file that holds something else now is left
-// alone (changed) and `seen` takes its contents.
+// alone (changed) and `seen` takes its contents. Without `seen`, a file that another program saves
+// while this one writes is still left alone, as a failure.
 SaveOutcome SaveOver(const std::string& path, const SaverSettings& settings, SettingsFileContents* seen,
                      std::string& message) {
     const std::string target = FollowLink(path);
@@ -210,20 +253,34 @@ SaveOutcome SaveOver(const std::string& path, const SaverSettings& settings, Set
     if (result == ReadResult::failed || !MayWriteFile(target, message)) {
         return SaveOutcome::failed;
     }
-    const SettingsFileContents now = {result == ReadResult::read, text};
+    SettingsFileContents now = {result == ReadResult::read, text};
+    const std::string changedMessage = "the settings file " + target + " changed since it was read";
     if (seen != nullptr && now != *seen) {
         *seen = now;
-        message = "the settings file " + target + " changed since it was read";
+        message = changedMessage;
         return SaveOutcome::changed;
     }
     const std::string newText = SettingsIntoFileText(text, settings);
-    if (!ReplaceFile(target, newText, message)) {
+    // Never a file that reading then refuses: the saver would draw the defaults from then on, and
+    // this window could no longer save.
+    if (newText.size() > static_cast<std::size_t>(largestFile)) {
+        message = "cannot write the settings file " + target +
+                  ": with the four settings it would be larger than 1 MiB, the most that is read";
         return SaveOutcome::failed;
     }
-    if (seen != nullptr) {
+    const SaveOutcome outcome = ReplaceFile(target, newText, now, message);
+    if (outcome == SaveOutcome::changed) {
+        if (seen == nullptr) {
+            message = "the settings file " + target + " changed while it was being saved; nothing was written";
+            return SaveOutcome::failed;
+        }
+        *seen = now;
+        message = changedMessage;
+    }
+    if (outcome == SaveOutcome::saved && seen != nullptr) {
         *seen = {true, newText};
     }
-    return SaveOutcome::saved;
+    return outcome;
 }
 
 }  // namespace

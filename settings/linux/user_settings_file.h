@@ -17,7 +17,8 @@ struct SettingsFileContents {
 
 // Fills `settings` from the file: the defaults for every key the file lacks, and for all four when
 // there is no file. Returns false, with one line in `message`, when the file is there but cannot
-// be read (or no folder for it is known); `settings` then holds the defaults. A missing file is no
+// be read (or no folder for it is known), is larger than 1 MiB or is no UTF-8 text (UTF-16, NUL
+// bytes); `settings` then holds the defaults. A missing file is no
 // fault: true, and `message` stays empty.
 // With `read`, also what the file held, for SaveUserSettingsUnlessChanged.
 bool LoadUserSettings(const char* xdgConfigHome, const char* home, SaverSettings& settings,
@@ -25,10 +26,13 @@ bool LoadUserSettings(const char* xdgConfigHome, const char* home, SaverSettings
 
 // Writes the four settings into the file, keeping every other line of it: the new text goes to a
 // temporary file in the same folder, reaches the disk (fsync) and then takes the file's place in
-// one rename, so that the file is always either the old one or the new one. Missing folders are
-// made with mode 0700. Returns false, with one line in `message`, when the file cannot be read or
-// written, or when the file is read-only (no write permission, or none for this user) although the
-// folder would take a new one; the old file is then left as it was.
+// one rename, so that the file is always either the old one or the new one. A symbolic link stays
+// and the file it leads to is written, made when it is not there yet. Missing folders are made
+// with mode 0700. Returns false, with one line in `message`, when the file cannot be read or
+// written, when the file is read-only (no write permission, or none for this user) although the
+// folder would take a new one, when the new text would be more than reading accepts (1 MiB), or
+// when another program changed the file while the new one was written; the old file is then left
+// as it was.
 bool SaveUserSettings(const char* xdgConfigHome, const char* home, const SaverSettings& settings,
                       std::string& message);
 
