@@ -17,6 +17,7 @@
 #include "idle/idle_state.h"
 #include "idle/saver_end.h"
 #include "idle/saver_process.h"
+#include "idle/session_kind.h"
 #include "linux/quoted_text.h"
 
 namespace {
@@ -36,7 +37,7 @@ void Quit(int status) {
 void Step(IdleEvent event);
 
 void SaverEnded(const SaverEnd& end, const std::string& lastLine, const std::string& why) {
-    const bool failed = SaverFailed(end, companion.state.stopping);
+    const bool failed = SaverFailed(end, companion.state.stopping, lastLine);
     if (!failed && !lastLine.empty()) std::fprintf(stderr, "%s\n", lastLine.c_str());
     Step(IdleEvent::saverEnded);
     if (failed) {
@@ -113,10 +114,25 @@ int Watch() {
 
 }  // namespace
 
+// GNOME on Xorg is refused when the line is pasted (and when its login entry starts it there),
+// not at the first idle period, when the saver would end at once.
+bool SessionFits() {
+    if (KindOfSession(std::getenv("XDG_CURRENT_DESKTOP"), std::getenv("XDG_SESSION_TYPE"),
+                      std::getenv("WAYLAND_DISPLAY")) != SessionKind::gnomeXorg) {
+        return true;
+    }
+    ShowMessage(MessageFrom(idleProgramName, "%s", gnomeOnXorgReason));
+    return false;
+}
+
 int main(int argc, char** argv) {
     std::string error;
     if (!ParseIdleOptions(argc, argv, companion.options, error)) {
         ShowMessage(error);
+        return 1;
+    }
+    if (companion.options.task != IdleTask::help && companion.options.task != IdleTask::noAutostart &&
+        !SessionFits()) {
         return 1;
     }
     switch (companion.options.task) {

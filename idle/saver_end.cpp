@@ -15,9 +15,13 @@ std::string WithoutProgramName(const std::string& line) {
 
 }  // namespace
 
-bool SaverFailed(const SaverEnd& end, bool stopping) {
+bool SaverFailed(const SaverEnd& end, bool stopping, const std::string& lastLine) {
     if (!end.started) return true;
     if (stopping) return false;
+    // The saver's words when its connection ends while it runs; one that is closed before the
+    // saver could show ("... at the start") is a failure like any other.
+    static const std::string compositorGone = "the Wayland compositor closed the connection (";
+    if (WithoutProgramName(lastLine).compare(0, compositorGone.size(), compositorGone) == 0) return false;
     return end.exited ? end.status != 0 : true;
 }
 

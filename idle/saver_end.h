@@ -18,8 +18,10 @@ struct SaverEnd {
 
 // The saver failed: it could not start, or it ended with a status other than 0 or by a signal
 // that corvantis-idle did not send. A failure ends corvantis-idle, since the next saver would fail
-// the same way at every idle period.
-bool SaverFailed(const SaverEnd& end, bool stopping);
+// the same way at every idle period. A saver that ends because the compositor closed its
+// connection while it showed (`lastLine` says so: the compositor restarted or crashed) has not
+// failed: the next idle period starts another one.
+bool SaverFailed(const SaverEnd& end, bool stopping, const std::string& lastLine);
 
 // The one line about a failed saver, with the program's name before it: the saver's last line
 // (its own program's "name: " dropped), or the status or signal when it wrote none; `why` is the

@@ -10,12 +10,31 @@ namespace {
 TEST(IdleSaverEnd, AFailureIsAnEndThatCorvantisIdleDidNotAskFor) {
     SaverEnd exited0{true, true, 0, 0}, exited1{true, true, 1, 0}, killed{true, false, 0, 15};
     SaverEnd notStarted{false, false, 0, 0};
-    EXPECT_FALSE(SaverFailed(exited0, false));  // input ended it, or another saver already showed
-    EXPECT_TRUE(SaverFailed(exited1, false));
-    EXPECT_TRUE(SaverFailed(killed, false));
-    EXPECT_FALSE(SaverFailed(killed, true));    // the SIGTERM sent when GNOME's lock came
-    EXPECT_FALSE(SaverFailed(exited1, true));
-    EXPECT_TRUE(SaverFailed(notStarted, true));
+    EXPECT_FALSE(SaverFailed(exited0, false, ""));  // input ended it, or another saver already showed
+    EXPECT_TRUE(SaverFailed(exited1, false, ""));
+    EXPECT_TRUE(SaverFailed(killed, false, ""));
+    EXPECT_FALSE(SaverFailed(killed, true, ""));    // the SIGTERM sent when GNOME's lock came
+    EXPECT_FALSE(SaverFailed(exited1, true, ""));
+    EXPECT_TRUE(SaverFailed(notStarted, true, ""));
+}
+
+// The compositor that closes the saver's connection while it shows (a restart of mutter) is the
+// compositor's loss, not the saver's failure: corvantis-idle goes on. The same words "at the start",
+// or any other reason, still end it.
+TEST(IdleSaverEnd, ACompositorThatGoesAwayIsNoFailure) {
+    SaverEnd exited1{true, true, 1, 0};
+    const struct {
+        const char* lastLine;
+        bool failed;
+    } cases[] = {
+        {"corvantis: the Wayland compositor closed the connection (Broken pipe)", false},
+        {"corvantis: the Wayland compositor closed the connection (Connection reset by peer)", false},
+        {"the Wayland compositor closed the connection (Broken pipe)", false},
+        {"corvantis: the Wayland compositor closed the connection at the start", true},
+        {"corvantis: the Wayland compositor refused a request (wl_surface error 2)", true},
+        {"corvantis: --mode saver needs a Wayland session, and none answers", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SaverFailed(exited1, false, c.lastLine), c.failed) << c.lastLine;
 }
 
 TEST(IdleSaverEnd, TheFailureLineCarriesTheSaversReasonOnce) {
