@@ -1,7 +1,9 @@
 #include "settings_window/idle_start.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <sstream>
+
+#include "idle/idle_options.h"
 
 namespace {
 
@@ -66,25 +68,81 @@ bool ExecWords(const std::string& value, std::vector<std::string>& words) {
     return true;
 }
 
+namespace {
+
+// A desktop entry's boolean: "true" (or the old "1").
+bool EntryTrue(const std::string& value) {
+    return value == "true" || value == "1";
+}
+
+// Whether a list value ("GNOME;Unity;") names GNOME.
+bool ListsGnome(const std::string& value) {
+    std::istringstream items(value);
+    std::string item;
+    while (std::getline(items, item, ';')) {
+        if (item == "GNOME") return true;
+    }
+    return false;
+}
+
+// The minutes and the saver's options of an Exec line, read by corvantis-idle's own option rules
+// (so --minutes=3 and -minutes 3 read as it reads them). False when corvantis-idle would not run
+// it as a watch with an idle time.
+bool ReadExec(const std::string& value, IdleStart& start) {
+    std::vector<std::string> words;
+    if (!ExecWords(value, words) || words.empty()) return false;
+    std::vector<const char*> argv;
+    for (const std::string& word : words) argv.push_back(word.c_str());
+    IdleOptions options;
+    std::string error;
+    if (!ParseIdleOptions(static_cast<int>(argv.size()), argv.data(), options, error) ||
+        options.task != IdleTask::watch || !options.idleGiven) {
+        return false;
+    }
+    // An entry in seconds (a trial) shows as the whole minutes that hold it.
+    start.minutes = std::clamp((options.idleSeconds + 59) / 60, fewestIdleMinutes, mostIdleMinutes);
+    start.saverOptions.clear();
+    if (options.saverGiven) start.saverOptions = {"--saver", options.saver};
+    start.saverOptions.insert(start.saverOptions.end(), options.passedOn.begin(), options.passedOn.end());
+    return true;
+}
+
+}  // namespace
+
 IdleStart ReadIdleStart(const std::string& entryText) {
     IdleStart start;
     std::istringstream lines(entryText);
     std::string line;
-    std::vector<std::string> words;
+    bool inEntry = false;
+    bool execRead = false;
+    bool gnomeRunsIt = true;
     while (std::getline(lines, line)) {
-        if (line.compare(0, 5, "Exec=") == 0 && ExecWords(line.substr(5), words)) break;
-        words.clear();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] == '[') {
+            inEntry = line == "[Desktop Entry]";
+            continue;
+        }
+        const std::string::size_type equals = line.find('=');
+        if (!inEntry || equals == std::string::npos) continue;
+        std::string key = line.substr(0, equals);
+        while (!key.empty() && key.back() == ' ') key.pop_back();
+        std::string value = line.substr(equals + 1);
+        value.erase(0, value.find_first_not_of(' ') == std::string::npos ? value.size() : value.find_first_not_of(' '));
+        if (key == "Exec") {
+            execRead = ReadExec(value, start);
+        } else if (key == "Hidden" && EntryTrue(value)) {
+            gnomeRunsIt = false;
+        } else if (key == "X-GNOME-Autostart-enabled" && !EntryTrue(value)) {
+            gnomeRunsIt = false;
+        } else if (key == "OnlyShowIn" && !ListsGnome(value)) {
+            gnomeRunsIt = false;
+        } else if (key == "NotShowIn" && ListsGnome(value)) {
+            gnomeRunsIt = false;
+        }
     }
-    for (size_t i = 1; i + 1 < words.size(); ++i) {
-        if (words[i] != "--minutes") continue;
-        char* end = nullptr;
-        const long minutes = std::strtol(words[i + 1].c_str(), &end, 10);
-        if (*end != '\0' || minutes < fewestIdleMinutes || minutes > mostIdleMinutes) return IdleStart{};
-        start.on = true;
-        start.minutes = static_cast<int>(minutes);
-        start.saverOptions.assign(words.begin() + static_cast<long>(i) + 2, words.end());
-        break;
-    }
+    if (!execRead) return IdleStart{};
+    start.on = gnomeRunsIt;
     return start;
 }
 

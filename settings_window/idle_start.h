@@ -14,8 +14,12 @@ struct IdleStart {
 inline constexpr int fewestIdleMinutes = 1;
 inline constexpr int mostIdleMinutes = 1440;
 
-// What the login entry's text says; no entry (empty text) or one without a readable Exec line
-// with --minutes is off.
+// What the login entry's text says. On only where GNOME runs it at login: not Hidden, not
+// X-GNOME-Autostart-enabled=false, GNOME not left out by OnlyShowIn or NotShowIn, and an Exec line
+// that corvantis-idle reads as a watch with an idle time (--minutes 3, --minutes=3, --seconds).
+// An entry that GNOME skips keeps its minutes and options here, for when the row is turned on.
+// No entry (empty text), or an Exec line that corvantis-idle would refuse, is off with the
+// defaults.
 IdleStart ReadIdleStart(const std::string& entryText);
 
 // The words of a desktop entry's Exec value: blanks part them, double quotes hold them together

@@ -51,6 +51,46 @@ TEST(IdleStart, AnEntryWithoutReadableMinutesIsOff) {
     for (const char* entry : entries) EXPECT_FALSE(ReadIdleStart(entry).on) << entry;
 }
 
+// Entries edited by hand: the row is on exactly where GNOME runs the entry, and reads its minutes
+// as corvantis-idle reads its options. One that GNOME skips keeps its minutes and options, so that
+// turning the row on writes them again (without the key that switched it off).
+TEST(IdleStart, TheRowIsOnWhereGnomeRunsTheEntry) {
+    const std::string exec = "Exec=/usr/bin/corvantis-idle --minutes 3 --every-output\n";
+    const struct {
+        std::string entry;
+        bool on;
+        int minutes;
+    } cases[] = {
+        {"[Desktop Entry]\n" + exec, true, 3},
+        {"[Desktop Entry]\n" + exec + "Hidden=true\n", false, 3},
+        {"[Desktop Entry]\nHidden = true\n" + exec, false, 3},
+        {"[Desktop Entry]\n" + exec + "Hidden=false\n", true, 3},
+        {"[Desktop Entry]\n" + exec + "X-GNOME-Autostart-enabled=false\n", false, 3},
+        {"[Desktop Entry]\n" + exec + "X-GNOME-Autostart-enabled=true\n", true, 3},
+        {"[Desktop Entry]\n" + exec + "OnlyShowIn=KDE;XFCE;\n", false, 3},
+        {"[Desktop Entry]\n" + exec + "OnlyShowIn=Unity;GNOME;\n", true, 3},
+        {"[Desktop Entry]\n" + exec + "NotShowIn=GNOME;\n", false, 3},
+        {"[Desktop Entry]\r\nExec=corvantis-idle --minutes=4 --every-output\r\n", true, 4},
+        {"[Desktop Entry]\nExec=corvantis-idle -minutes 4 -every-output\n", true, 4},
+        {"[Desktop Entry]\nExec=corvantis-idle --seconds 90 --every-output\n", true, 2},
+        // Keys of another group are not the entry's.
+        {"[Desktop Entry]\n" + exec + "[Desktop Action off]\nHidden=true\nExec=corvantis-idle --minutes 9\n", true, 3},
+    };
+    for (const auto& c : cases) {
+        const IdleStart start = ReadIdleStart(c.entry);
+        EXPECT_EQ(start.on, c.on) << c.entry;
+        EXPECT_EQ(start.minutes, c.minutes) << c.entry;
+        EXPECT_EQ(start.saverOptions, (Words{"--every-output"})) << c.entry;
+    }
+    IdleStart hidden = ReadIdleStart("[Desktop Entry]\n" + exec + "Hidden=true\n");
+    hidden.on = true;
+    EXPECT_EQ(IdleStartCommand("corvantis-idle", hidden),
+              (Words{"corvantis-idle", "--autostart", "3", "--every-output"}));
+    // --saver goes on to the new entry too.
+    EXPECT_EQ(ReadIdleStart("[Desktop Entry]\nExec=corvantis-idle --saver /opt/c --minutes 2\n").saverOptions,
+              (Words{"--saver", "/opt/c"}));
+}
+
 // The row's range is corvantis-idle's: both ends taken, one beyond each refused.
 TEST(IdleStart, TheRowsRangeIsCorvantisIdles) {
     const auto accepted = [](int minutes) {
