@@ -49,6 +49,17 @@ struct Picture {
     // it shows, and whether the animation goes on here should the lock fail.
     Picture* replaces = nullptr;
     bool resumesAnimation = false;
+    // What the compositor shows: wlroots from 0.16 tells a surface that it entered an output only
+    // where some of it is seen, so a session lock on top takes every output from it. A layer
+    // surface of the saver asks for the keyboard only while it is seen, never below a lock (sway
+    // 1.10 to 1.12 give a layer surface that asks the keyboard even under a session lock); a
+    // cover on an output that came while the saver stood aside never asks (sway 1.7 gives it the
+    // keyboard past a locker's input inhibitor).
+    bool onOutput = false;
+    bool answered = false;      // the compositor has handled its first commit (a sync came back)
+    wl_callback* firstAnswer = nullptr;
+    bool asksKeyboard = false;
+    bool keyboardBarred = false;
 
     // Size and scale, from the compositor.
     int32_t logicalWidth = 0;   // surface coordinates; 0 before the first configure

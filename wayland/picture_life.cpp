@@ -159,7 +159,10 @@ WindowLook LookOf(const Picture& picture) {
 // makes new buffers when the outputs it is on change its look.
 void OnSurfaceEnter(void* data, wl_surface*, wl_output* output) {
     Picture& picture = *static_cast<Picture*>(data);
-    if (picture.output != nullptr) return;
+    if (picture.output != nullptr) {
+        if (output == picture.output->output) picture.onOutput = true;
+        return;
+    }
     const WindowLook before = LookOf(picture);
     for (auto& known : picture.session->outputs) {
         if (known->output == output) picture.entered.push_back(known.get());
@@ -169,7 +172,10 @@ void OnSurfaceEnter(void* data, wl_surface*, wl_output* output) {
 
 void OnSurfaceLeave(void* data, wl_surface*, wl_output* output) {
     Picture& picture = *static_cast<Picture*>(data);
-    if (picture.output != nullptr) return;
+    if (picture.output != nullptr) {
+        if (output == picture.output->output) picture.onOutput = false;
+        return;
+    }
     const WindowLook before = LookOf(picture);
     std::erase_if(picture.entered, [output](WaylandOutput* known) { return known->output == output; });
     if (!(LookOf(picture) == before)) picture.buffersStale = true;
@@ -184,6 +190,25 @@ void OnFrameDone(void* data, wl_callback* callback, uint32_t) {
 }
 
 const wl_callback_listener frameListener = {OnFrameDone};
+
+void OnFirstAnswer(void* data, wl_callback* callback, uint32_t) {
+    Picture& picture = *static_cast<Picture*>(data);
+    wl_callback_destroy(callback);
+    picture.firstAnswer = nullptr;
+    picture.answered = true;
+}
+
+const wl_callback_listener firstAnswerListener = {OnFirstAnswer};
+
+// After the first commit of something to show: a sync, whose answer comes once the compositor has
+// placed the surface, and said whether it shows it.
+void NoteCommitted(Picture& picture) {
+    if (!picture.committed && picture.firstAnswer == nullptr) {
+        picture.firstAnswer = wl_display_sync(picture.session->display);
+        wl_callback_add_listener(picture.firstAnswer, &firstAnswerListener, &picture);
+    }
+    picture.committed = true;
+}
 
 // ---- Buffers at the size and scale the compositor gave. ----
 
@@ -306,10 +331,8 @@ std::unique_ptr<Picture> MakeLayerPicture(WaylandSession& session, WaylandOutput
                                          ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
     zwlr_layer_surface_v1_set_size(picture.layer, 0, 0);
     zwlr_layer_surface_v1_set_exclusive_zone(picture.layer, -1);
-    if (saver) {
-        zwlr_layer_surface_v1_set_keyboard_interactivity(picture.layer,
-                                                         ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
-    } else {
+    // The saver's surfaces ask for the keyboard once the compositor shows them (AskForKeyboard).
+    if (!saver) {
         // The background takes no input: pointer and touch go through to what is below.
         wl_region* none = wl_compositor_create_region(session.globals.compositor);
         wl_surface_set_input_region(picture.surface, none);
@@ -359,6 +382,7 @@ std::unique_ptr<Picture> MakeWindowPicture(WaylandSession& session) {
 
 void DestroyPicture(Picture& picture) {
     if (picture.frameCallback != nullptr) wl_callback_destroy(picture.frameCallback);
+    if (picture.firstAnswer != nullptr) wl_callback_destroy(picture.firstAnswer);
     if (picture.fractional != nullptr) wp_fractional_scale_v1_destroy(picture.fractional);
     if (picture.viewport != nullptr) wp_viewport_destroy(picture.viewport);
     if (picture.layer != nullptr) zwlr_layer_surface_v1_destroy(picture.layer);
@@ -369,6 +393,7 @@ void DestroyPicture(Picture& picture) {
     wl_surface_destroy(picture.surface);
     ReleaseBuffers(picture);
     picture.frameCallback = nullptr;
+    picture.firstAnswer = nullptr;
     picture.fractional = nullptr;
     picture.viewport = nullptr;
     picture.layer = nullptr;
@@ -409,7 +434,7 @@ void ShowBlack(Picture& picture) {
     wl_surface_damage_buffer(picture.surface, 0, 0, picture.size.pixelWidth, picture.size.pixelHeight);
     wl_surface_commit(picture.surface);
     picture.blackCommitted = true;
-    picture.committed = true;
+    NoteCommitted(picture);
 }
 
 bool WantsFrame(const Picture& picture) {
@@ -455,7 +480,7 @@ void ShowNextFrame(Picture& picture) {
     wl_callback_add_listener(picture.frameCallback, &frameListener, &picture);
     wl_surface_commit(picture.surface);
     free->busy = true;
-    picture.committed = true;
+    NoteCommitted(picture);
 }
 
 std::unique_ptr<Picture> MakeCoverPicture(WaylandSession& session, WaylandOutput& output) {
@@ -472,7 +497,20 @@ void StandAside(Picture& picture) {
     picture.buffersStale = true;
 }
 
+void AskForKeyboard(Picture& picture, bool wanted) {
+    if (picture.layer == nullptr || picture.session->options->mode != WaylandMode::saver ||
+        picture.asksKeyboard == wanted || picture.stage != PictureStage::shown) {
+        return;
+    }
+    picture.asksKeyboard = wanted;
+    zwlr_layer_surface_v1_set_keyboard_interactivity(picture.layer,
+                                                     wanted ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE
+                                                            : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+    wl_surface_commit(picture.surface);
+}
+
 void RiseAsSaver(Picture& picture) {
+    picture.keyboardBarred = false;
     if (picture.cover) {
         picture.cover = false;
         picture.buffersStale = true;

@@ -43,6 +43,9 @@ void TakeAnimation(Picture& picture, const AnimationState& animation);
 // a viewport its buffer is a few pixels, stretched.
 std::unique_ptr<Picture> MakeCoverPicture(WaylandSession& session, WaylandOutput& output);
 
+// A layer surface of the saver asks for the keyboard (exclusively) or gives up asking.
+void AskForKeyboard(Picture& picture, bool wanted);
+
 // The saver's cover is the saver again: the animation goes on where it was, at full size.
 void RiseAsSaver(Picture& picture);
 

@@ -93,6 +93,13 @@ FocusNews TakeFocusNews(WaylandSeat& seat);
 // program's, or never came to them (the layer above says so), and has not come since.
 bool KeyboardAway(const WaylandSeat& seat);
 
+// The keyboard never came to the program's surfaces although they asked for it: it is away, and
+// its coming later is news.
+void MarkKeyboardAway(WaylandSeat& seat);
+
+// True when the keyboard's focus is on one of the program's surfaces.
+bool KeyboardOnOurs(const WaylandSeat& seat);
+
 // The surface is gone (call it after destroying it): the pointer and the keyboard are no longer on
 // it.
 void ForgetSurface(WaylandSeat& seat, wl_surface* surface);

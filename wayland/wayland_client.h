@@ -25,17 +25,14 @@ struct WaylandClient {
     std::vector<std::unique_ptr<Picture>> pictures;
     SaverHandOver handOver;
     FpsMeter fps;
-    // Screen locks: the lock's state, the saver's own lock command once started, and its covers
-    // while it stands aside: black pictures made anew, each below the surfaces already there (a
-    // locker's among them), at every tick until fastCoversUntil, then once a second while its lock
-    // command runs or its lock is awaited, then no more.
+    // Screen locks: the lock's state (with its covers' schedule), the saver's own lock command once
+    // started, whether the compositor showed none of the saver's surfaces at the last look, and
+    // the first look once every output shows a picture the compositor has answered for: whether it
+    // shows any of them, then a sync whose answer comes after the compositor has given the keyboard
+    // to the surfaces that asked, unless a lock holds it.
     ScreenLock lock;
     LockCommand lockCommand;
-    bool aside = false;
-    double fastCoversUntil = 0.0;
-    double nextCovers = 0.0;
-    // Once every output first shows a picture: a sync, whose answer comes after the compositor
-    // has given the keyboard to the saver's surfaces, unless a lock holds it.
-    wl_callback* firstLook = nullptr;
+    bool hidden = false;
     bool looked = false;
+    wl_callback* keyboardLook = nullptr;
 };

@@ -119,15 +119,16 @@ void ArrangeOutputs(WaylandClient& client) {
     if (plan.firstPictureTakesCarried) TakeAnimation(*client.pictures.front(), client.handOver.carried);
     for (const NewCover& cover : plan.covers) {
         WaylandOutput& output = *session.outputs[cover.output];
-        if (client.aside && session.globals.layerShell != nullptr) {
+        if (client.lock.aside && session.globals.layerShell != nullptr) {
             client.pictures.push_back(MakeCoverPicture(session, output));
             client.pictures.back()->resumesAnimation = cover.animated;
+            client.pictures.back()->keyboardBarred = true;
         } else {
             client.pictures.push_back(MakeOutputPicture(session, output, cover.animated));
         }
         if (cover.takesCarried) {
             client.pictures.back()->animation = client.handOver.carried;
-            if (!client.aside) TakeAnimation(*client.pictures.back(), client.handOver.carried);
+            if (!client.lock.aside) TakeAnimation(*client.pictures.back(), client.handOver.carried);
         }
     }
     client.handOver.started = plan.after.animationStarted;
@@ -200,9 +201,9 @@ bool Draws(const WaylandClient& client) {
     return client.session.options->mode != WaylandMode::saver || SaverDraws(client.lock);
 }
 
-// While the saver stands aside: a new black cover for every output, below the surfaces on the
-// overlay layer (the locker's once they are there); each takes the place of the picture before it
-// once it shows. No new covers while some still wait to show.
+// New black covers for every output shown by a layer surface, below the surfaces on the overlay
+// layer (the locker's once they are there); each takes the place of the picture before it once it
+// shows. No new covers while some still wait to show.
 void RenewCovers(WaylandClient& client) {
     for (const auto& picture : client.pictures) {
         if (picture->replaces != nullptr) return;
@@ -210,15 +211,12 @@ void RenewCovers(WaylandClient& client) {
     const size_t count = client.pictures.size();
     for (size_t i = 0; i < count; ++i) {
         Picture& old = *client.pictures[i];
-        if (old.output == nullptr || old.stage == PictureStage::closed) continue;
-        if (old.layer == nullptr) {  // a window, which a new one would cover the lock with
-            StandAside(old);
-            continue;
-        }
+        if (old.output == nullptr || old.stage == PictureStage::closed || old.layer == nullptr) continue;
         std::unique_ptr<Picture> cover = MakeCoverPicture(client.session, *old.output);
         cover->replaces = &old;
         cover->animation = old.animation;
         cover->resumesAnimation = old.resumesAnimation || old.content == PictureContent::animation;
+        cover->keyboardBarred = old.keyboardBarred;
         client.pictures.push_back(std::move(cover));
     }
 }
@@ -235,30 +233,35 @@ void RetireCovered(WaylandClient& client) {
     for (Picture* picture : retired) RemovePicture(client, picture);
 }
 
-// When the covers are next made anew while the saver stands aside: at every tick (a frame's
-// delay, 20 ms at least) for a second after it stepped aside or the keyboard was last taken, when
-// a locker's surfaces come; then once a second while its own lock command runs, the lock it asked
-// for is awaited, or the keyboard is still on one of its surfaces (a locker that took the seat
-// shows its surfaces later, and they are on top, with the keyboard, only once covers come after
-// them); then never, so that a locked screen costs the compositor nothing.
-double NextCovers(const WaylandClient& client, double now) {
-    if (now < client.fastCoversUntil) return now + std::clamp(client.session.options->delayMicroseconds * 1e-6, 0.02, 1.0);
-    const LockState state = client.lock.state;
-    if (state == LockState::locking || state == LockState::lockAsked || !KeyboardAway(client.seat)) return now + 1.0;
-    return std::numeric_limits<double>::infinity();
+// The compositor shows none of the saver's layer surfaces that it has answered for (a session
+// lock is on top of them all). Windows tell nothing of that.
+bool NoneShown(const WaylandClient& client) {
+    bool any = false;
+    for (const auto& picture : client.pictures) {
+        if (picture->layer == nullptr || !picture->answered || picture->stage == PictureStage::closed) continue;
+        if (picture->onOutput) return false;
+        any = true;
+    }
+    return any;
 }
 
-void FollowCovers(WaylandClient& client, double now) {
-    RetireCovered(client);
-    if (!client.aside || now < client.nextCovers) return;
-    RenewCovers(client);
-    client.nextCovers = NextCovers(client, now);
+bool AllAnswered(const WaylandClient& client) {
+    for (const auto& picture : client.pictures) {
+        if (!picture->answered) return false;
+    }
+    return true;
+}
+
+// Each of the saver's layer surfaces asks for the keyboard while the compositor shows it, unless
+// it covers an output that came while the saver stood aside.
+void FollowKeyboardAsks(WaylandClient& client) {
+    for (auto& picture : client.pictures) AskForKeyboard(*picture, picture->onOutput && !picture->keyboardBarred);
 }
 
 void StepScreenLock(WaylandClient& client, LockEvent event);
 
 // Carries out what the lock's state machine decided.
-void CarryOut(WaylandClient& client, const LockActions& actions, double now) {
+void CarryOut(WaylandClient& client, const LockActions& actions) {
     if (actions.endSaver) {
         EndProgram(client.session, 0);
         return;
@@ -271,52 +274,70 @@ void CarryOut(WaylandClient& client, const LockActions& actions, double now) {
             return;
         }
     }
+    // Every picture turns black in place at once; where covers come, they take its place.
     if (actions.stepAside) {
-        client.fastCoversUntil = now + 1.0;
-        client.nextCovers = client.aside ? std::min(client.nextCovers, now) : now;
-        client.aside = true;
-        FollowCovers(client, now);
+        for (auto& picture : client.pictures) StandAside(*picture);
     }
+    if (actions.renewCovers) RenewCovers(client);
     if (actions.tellNoLock) {
         ShowMessage(ProgramMessage("the lock command ended, but no lock came within %g seconds; the saver goes on",
                                    askedLockSeconds));
     }
     if (actions.riseAsSaver) {
-        client.aside = false;
         for (auto& picture : client.pictures) RiseAsSaver(*picture);
     }
 }
 
 void StepScreenLock(WaylandClient& client, LockEvent event) {
     if (client.session.options->mode != WaylandMode::saver || client.session.ending.done) return;
-    const double now = SteadySeconds();
-    const LockFacts facts = {now, Covered(client), KeyboardAway(client.seat)};
-    CarryOut(client, StepLock(client.lock, event, facts), now);
+    LockFacts facts;
+    facts.now = SteadySeconds();
+    facts.covered = Covered(client);
+    facts.keyboardAway = KeyboardAway(client.seat);
+    facts.hidden = client.hidden;
+    facts.keyboardOnOurs = KeyboardOnOurs(client.seat);
+    CarryOut(client, StepLock(client.lock, event, facts));
 }
 
-void OnFirstLook(void* data, wl_callback* callback, uint32_t) {
+void OnKeyboardLook(void* data, wl_callback* callback, uint32_t) {
     WaylandClient& client = *static_cast<WaylandClient*>(data);
     wl_callback_destroy(callback);
-    client.firstLook = nullptr;
-    // Only a layer surface with exclusive keyboard is sure to get the keyboard unless a lock holds
-    // it: a window gets it only if the compositor focuses it.
+    client.keyboardLook = nullptr;
+    if (client.seat.focus.everOurs) return;
+    MarkKeyboardAway(client.seat);
+    StepScreenLock(client, LockEvent::startedUnseen);
+}
+
+const wl_callback_listener keyboardLookListener = {OnKeyboardLook};
+
+// The first look, once every output shows a picture that the compositor has answered for: a
+// compositor that shows none of them has a lock on top; one that shows them gives the keyboard to
+// the layer surfaces that asked for it (they asked in this round, before this look), unless a lock
+// holds it. A window gets the keyboard only if the compositor focuses it, which tells nothing.
+void FirstLook(WaylandClient& client) {
+    if (client.looked || !Covered(client) || !AllAnswered(client)) return;
+    client.looked = true;
+    client.hidden = NoneShown(client);
+    if (client.hidden) {
+        StepScreenLock(client, LockEvent::startedUnseen);
+        return;
+    }
     if (client.session.globals.layerShell != nullptr && client.seat.keyboard != nullptr &&
         !client.seat.focus.everOurs) {
-        client.seat.focus.away = true;
-        StepScreenLock(client, LockEvent::startedUnseen);
+        client.keyboardLook = wl_display_sync(client.session.display);
+        wl_callback_add_listener(client.keyboardLook, &keyboardLookListener, &client);
     }
 }
 
-const wl_callback_listener firstLookListener = {OnFirstLook};
-
-// Screen locks, once a round: the first look at the keyboard once every output shows, what
-// became of the keyboard's focus (in a round in which outputs came, went or changed, or not) and
-// of the lock command, the time, and the covers.
+// Screen locks, once a round: the first look, whether the compositor shows the saver, what became
+// of the keyboard's focus (in a round in which outputs came, went or changed, or not) and of the
+// lock command, the time, and the covers.
 void FollowLock(WaylandClient& client, bool outputsChanged) {
-    if (!client.looked && Covered(client)) {
-        client.looked = true;
-        client.firstLook = wl_display_sync(client.session.display);
-        wl_callback_add_listener(client.firstLook, &firstLookListener, &client);
+    RetireCovered(client);
+    FirstLook(client);
+    if (client.looked && NoneShown(client) != client.hidden) {
+        client.hidden = !client.hidden;
+        StepScreenLock(client, client.hidden ? LockEvent::hidden : LockEvent::shown);
     }
     // sway gives the keyboard back and forth to the same surface both when a locker's input
     // inhibitor fights for it and when it arranges the outputs anew as one comes or goes: only the
@@ -340,7 +361,7 @@ void FollowLock(WaylandClient& client, bool outputsChanged) {
         }
     }
     StepScreenLock(client, LockEvent::tick);
-    if (!client.session.ending.done) FollowCovers(client, SteadySeconds());
+    if (!client.session.ending.done) FollowKeyboardAsks(client);
 }
 
 // Whole milliseconds from `now` until `when` (seconds), rounded up; 0 when it has passed; -1 for
@@ -356,12 +377,10 @@ int ShorterWait(int a, int b) {
     return std::min(a, b);
 }
 
-// How long the loop may wait, in ms, before the lock needs a look: until its next time, until the
-// next covers while the saver stands aside, or a tenth of a second while a command runs that no
-// descriptor follows. -1: no limit.
+// How long the loop may wait, in ms, before the lock needs a look: until its next time, or a
+// tenth of a second while a command runs that no descriptor follows. -1: no limit.
 int LockWait(const WaylandClient& client, double now) {
     int wait = MillisecondsUntil(NextLockLook(client.lock), now);
-    if (client.aside) wait = ShorterWait(wait, MillisecondsUntil(client.nextCovers, now));
     if (client.lockCommand.pid > 0 && client.lockCommand.endFd < 0) wait = ShorterWait(wait, 100);
     return wait;
 }
@@ -402,8 +421,8 @@ void OnSeatFound(void* context, wl_seat* seat) {
 }
 
 void ReleaseClient(WaylandClient& client) {
-    if (client.firstLook != nullptr) wl_callback_destroy(client.firstLook);
-    client.firstLook = nullptr;
+    if (client.keyboardLook != nullptr) wl_callback_destroy(client.keyboardLook);
+    client.keyboardLook = nullptr;
     while (!client.pictures.empty()) RemovePicture(client, client.pictures.back().get());
     ReleaseSeat(client.seat);
     client.session.seat = nullptr;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -20,11 +21,18 @@ ProgramOptions WithLock(int32_t after) {
 }
 
 // What a row expects the saver to do.
-constexpr unsigned nothing = 0, ends = 1, starts = 2, stepsAside = 4, rises = 8, tells = 16;
+constexpr unsigned nothing = 0, ends = 1, starts = 2, stepsAside = 4, rises = 8, tells = 16, renews = 32;
 
 unsigned DidOf(const LockActions& actions) {
     return (actions.endSaver ? ends : 0) | (actions.startCommand ? starts : 0) | (actions.stepAside ? stepsAside : 0) |
-           (actions.riseAsSaver ? rises : 0) | (actions.tellNoLock ? tells : 0);
+           (actions.riseAsSaver ? rises : 0) | (actions.tellNoLock ? tells : 0) | (actions.renewCovers ? renews : 0);
+}
+
+// The facts of a row: the time, then what holds of the screen.
+constexpr unsigned covered = 1, keyboardAway = 2, hidden = 4, keyboardOnOurs = 8;
+LockFacts At(double now, unsigned facts) {
+    return {now, (facts & covered) != 0, (facts & keyboardAway) != 0, (facts & hidden) != 0,
+            (facts & keyboardOnOurs) != 0};
 }
 
 struct Row {
@@ -37,91 +45,167 @@ struct Row {
     unsigned did;
 };
 
-// Every state against the events that matter to it. A lock's grace time ends at 30; facts are
-// {now, covered, keyboardAway}.
+constexpr LockEvent everyEvent[] = {LockEvent::tick,           LockEvent::input,        LockEvent::keyboardTaken,
+                                    LockEvent::keyboardFought, LockEvent::keyboardBack, LockEvent::startedUnseen,
+                                    LockEvent::hidden,         LockEvent::shown,        LockEvent::commandSucceeded,
+                                    LockEvent::commandFailed};
+constexpr LockState everyState[] = {LockState::saving,   LockState::lockDue,     LockState::locking,
+                                    LockState::lockAsked, LockState::lockedOwn,   LockState::lockedOther,
+                                    LockState::underLock};
+// Whether the saver stands aside when it is in a state, for the rows.
+bool AsideIn(LockState state) {
+    return state != LockState::saving && state != LockState::lockDue;
+}
+
+using S = LockState;
+using E = LockEvent;
+const unsigned plain = covered | keyboardOnOurs;  // covered, the keyboard on the saver's surfaces
+
+// Every state against every event; where nothing should happen, the row says so. The grace time
+// ends at 30 (never, once the command has started); askedUntil is 36; covers are not due unless the
+// saver has just stepped aside (nextCovers 1000).
 const std::vector<Row> rows = {
-    // Before the grace time input ends the saver; from the grace time on it starts the lock instead.
-    {"input before the grace time", LockState::saving, 30, LockEvent::input, {29.9, true, false}, LockState::saving, ends},
-    {"input at the grace time's edge", LockState::saving, 30, LockEvent::input, {30.0, true, false}, LockState::locking,
-     starts | stepsAside},
-    {"input just after it, not covered", LockState::saving, 30, LockEvent::input, {30.007, false, false},
-     LockState::lockDue, nothing},
-    {"the grace time passes", LockState::saving, 30, LockEvent::tick, {30.0, true, false}, LockState::locking,
-     starts | stepsAside},
-    {"the grace time passes, not covered", LockState::saving, 30, LockEvent::tick, {31, false, false},
-     LockState::lockDue, nothing},
-    {"no lock command: input any time", LockState::saving, never, LockEvent::input, {1e6, true, false},
-     LockState::saving, ends},
-    {"no lock command: time passes", LockState::saving, never, LockEvent::tick, {1e6, true, false}, LockState::saving,
+    // Saving: before the grace time input ends the saver; from the grace time on it starts the lock.
+    {"saving: time passes", S::saving, 30, E::tick, At(10, plain), S::saving, nothing},
+    {"saving: the grace time passes", S::saving, 30, E::tick, At(30, plain), S::locking, starts | stepsAside | renews},
+    {"saving: the grace time passes, not covered", S::saving, 30, E::tick, At(31, 0), S::lockDue, nothing},
+    {"saving: no lock command, time passes", S::saving, never, E::tick, At(1e6, plain), S::saving, nothing},
+    {"saving: input before the grace time", S::saving, 30, E::input, At(29.9, plain), S::saving, ends},
+    {"saving: input at the grace time's edge", S::saving, 30, E::input, At(30, plain), S::locking,
+     starts | stepsAside | renews},
+    {"saving: input just after it, not covered", S::saving, 30, E::input, At(30.007, 0), S::lockDue, nothing},
+    {"saving: no lock command, input any time", S::saving, never, E::input, At(1e6, plain), S::saving, ends},
+    {"saving: the keyboard taken is a hint", S::saving, 30, E::keyboardTaken, At(10, covered | keyboardAway),
+     S::lockedOther, stepsAside | renews},
+    {"saving: a fight over the keyboard is a hint", S::saving, 30, E::keyboardFought, At(10, plain), S::lockedOther,
+     stepsAside | renews},
+    {"saving: the keyboard back", S::saving, 30, E::keyboardBack, At(10, plain), S::saving, nothing},
+    {"saving: started under a lock", S::saving, 30, E::startedUnseen, At(1, covered | keyboardAway), S::underLock,
      nothing},
-    {"the keyboard taken: a hint, the saver steps aside", LockState::saving, 30, LockEvent::keyboardTaken,
-     {10, true, true}, LockState::lockedOther, stepsAside},
-    {"the keyboard fought over: a hint too", LockState::saving, 30, LockEvent::keyboardFought, {10, true, false},
-     LockState::lockedOther, stepsAside},
-    {"started with the keyboard elsewhere", LockState::saving, 30, LockEvent::startedUnseen, {1, true, true},
-     LockState::underLock, nothing},
-    {"the keyboard back while saving", LockState::saving, 30, LockEvent::keyboardBack, {10, true, false},
-     LockState::saving, nothing},
+    {"saving: hidden by a session lock: aside, no covers", S::saving, 30, E::hidden, At(10, covered | hidden),
+     S::lockedOther, stepsAside},
+    {"saving: shown", S::saving, 30, E::shown, At(10, plain), S::saving, nothing},
+    {"saving: no command to succeed", S::saving, 30, E::commandSucceeded, At(10, plain), S::saving, nothing},
+    {"saving: no command to fail", S::saving, 30, E::commandFailed, At(10, plain), S::saving, nothing},
 
-    {"due: input ends nothing", LockState::lockDue, 30, LockEvent::input, {31, false, false}, LockState::lockDue,
+    // Due: the command waits for every output to be covered.
+    {"due: still not covered", S::lockDue, 30, E::tick, At(31, 0), S::lockDue, nothing},
+    {"due: covered now", S::lockDue, 30, E::tick, At(31, plain), S::locking, starts | stepsAside | renews},
+    {"due: input, not covered", S::lockDue, 30, E::input, At(31, 0), S::lockDue, nothing},
+    {"due: input, covered", S::lockDue, 30, E::input, At(31, plain), S::locking, starts | stepsAside | renews},
+    {"due: the keyboard taken", S::lockDue, 30, E::keyboardTaken, At(31, keyboardAway), S::lockDue,
+     stepsAside | renews},
+    {"due: a fight over the keyboard", S::lockDue, 30, E::keyboardFought, At(31, 0), S::lockDue,
+     stepsAside | renews},
+    {"due: the keyboard back", S::lockDue, 30, E::keyboardBack, At(31, 0), S::lockDue, nothing},
+    {"due: started under a lock", S::lockDue, 30, E::startedUnseen, At(31, keyboardAway), S::underLock, nothing},
+    {"due: hidden", S::lockDue, 30, E::hidden, At(31, hidden), S::lockDue, stepsAside},
+    {"due: shown", S::lockDue, 30, E::shown, At(31, 0), S::lockDue, nothing},
+    {"due: no command to succeed", S::lockDue, 30, E::commandSucceeded, At(31, 0), S::lockDue, nothing},
+    {"due: no command to fail", S::lockDue, 30, E::commandFailed, At(31, 0), S::lockDue, nothing},
+
+    // Locking: its command runs.
+    {"locking: time passes", S::locking, never, E::tick, At(31, plain), S::locking, nothing},
+    {"locking: input ends nothing", S::locking, never, E::input, At(31, plain), S::locking, nothing},
+    {"locking: the locker takes the keyboard", S::locking, never, E::keyboardTaken, At(31, covered | keyboardAway),
+     S::lockedOwn, stepsAside | renews},
+    {"locking: a fight over the keyboard is its locker's", S::locking, never, E::keyboardFought, At(31, plain),
+     S::lockedOwn, stepsAside | renews},
+    {"locking: the keyboard back means nothing", S::locking, never, E::keyboardBack, At(31, plain), S::locking,
      nothing},
-    {"due: covered now", LockState::lockDue, 30, LockEvent::tick, {31, true, false}, LockState::locking,
-     starts | stepsAside},
-    {"due: started under a lock", LockState::lockDue, 30, LockEvent::startedUnseen, {31, false, true},
-     LockState::underLock, nothing},
+    {"locking: started unseen comes too late to matter", S::locking, never, E::startedUnseen, At(31, keyboardAway),
+     S::locking, nothing},
+    {"locking: hidden by its locker's session lock", S::locking, never, E::hidden, At(31, covered | hidden),
+     S::lockedOwn, stepsAside},
+    {"locking: shown", S::locking, never, E::shown, At(31, plain), S::locking, nothing},
+    {"locking: success under the lock ends the saver", S::locking, never, E::commandSucceeded,
+     At(31, covered | keyboardAway), S::locking, ends},
+    {"locking: success while hidden ends the saver", S::locking, never, E::commandSucceeded, At(31, covered | hidden),
+     S::locking, ends},
+    {"locking: success with the keyboard here: a lock asked for", S::locking, never, E::commandSucceeded,
+     At(31, plain), S::lockAsked, nothing},
+    {"locking: failure gives the saver back", S::locking, never, E::commandFailed, At(31, plain), S::saving, rises},
+    {"locking: failure while another holds the keyboard", S::locking, never, E::commandFailed,
+     At(31, covered | keyboardAway), S::lockedOther, nothing},
+    {"locking: failure while hidden: a lock holds already", S::locking, never, E::commandFailed,
+     At(31, covered | hidden), S::lockedOther, nothing},
 
-    {"locking: input ends nothing", LockState::locking, never, LockEvent::input, {31, true, false}, LockState::locking,
+    // Asked: the command asked for a lock (loginctl lock-session), which has until 36 to come.
+    {"asked: time passes", S::lockAsked, never, E::tick, At(32, plain), S::lockAsked, nothing},
+    {"asked: the lock already holds the keyboard", S::lockAsked, never, E::tick, At(32, covered | keyboardAway),
+     S::lockedOther, stepsAside | renews},
+    {"asked: no lock in time", S::lockAsked, never, E::tick, At(36, plain), S::saving, rises | tells},
+    {"asked: input ends nothing", S::lockAsked, never, E::input, At(32, plain), S::lockAsked, nothing},
+    {"asked: the lock takes the keyboard", S::lockAsked, never, E::keyboardTaken, At(32, covered | keyboardAway),
+     S::lockedOther, stepsAside | renews},
+    {"asked: a fight over the keyboard is no proof", S::lockAsked, never, E::keyboardFought, At(32, plain),
+     S::lockAsked, nothing},
+    {"asked: the keyboard back", S::lockAsked, never, E::keyboardBack, At(32, plain), S::lockAsked, nothing},
+    {"asked: started unseen", S::lockAsked, never, E::startedUnseen, At(32, plain), S::lockAsked, nothing},
+    {"asked: hidden by the session lock", S::lockAsked, never, E::hidden, At(32, covered | hidden), S::lockedOther,
+     stepsAside},
+    {"asked: shown", S::lockAsked, never, E::shown, At(32, plain), S::lockAsked, nothing},
+    {"asked: no command to succeed", S::lockAsked, never, E::commandSucceeded, At(32, plain), S::lockAsked, nothing},
+    {"asked: no command to fail", S::lockAsked, never, E::commandFailed, At(32, plain), S::lockAsked, nothing},
+
+    // Its own lock holds while its command runs.
+    {"own lock: time passes", S::lockedOwn, never, E::tick, At(40, covered | keyboardAway), S::lockedOwn, nothing},
+    {"own lock: input ends nothing", S::lockedOwn, never, E::input, At(40, plain), S::lockedOwn, nothing},
+    {"own lock: the keyboard taken again: covers below it", S::lockedOwn, never, E::keyboardTaken,
+     At(40, covered | keyboardAway), S::lockedOwn, stepsAside | renews},
+    {"own lock: a fight over the keyboard", S::lockedOwn, never, E::keyboardFought, At(40, covered), S::lockedOwn,
      nothing},
-    {"locking: the locker takes the keyboard", LockState::locking, never, LockEvent::keyboardTaken, {31, true, true},
-     LockState::lockedOwn, stepsAside},
-    {"locking: a fight over the keyboard is its locker's", LockState::locking, never, LockEvent::keyboardFought,
-     {31, true, false}, LockState::lockedOwn, stepsAside},
-    {"locking: the keyboard back means nothing", LockState::locking, never, LockEvent::keyboardBack,
-     {31, true, false}, LockState::locking, nothing},
-    {"locking: success under the lock ends the saver", LockState::locking, never, LockEvent::commandSucceeded,
-     {31, true, true}, LockState::locking, ends},
-    {"locking: success with the keyboard here: a lock asked for", LockState::locking, never,
-     LockEvent::commandSucceeded, {31, true, false}, LockState::lockAsked, nothing},
-    {"locking: failure gives the saver back", LockState::locking, never, LockEvent::commandFailed, {31, true, false},
-     LockState::saving, rises},
-    {"locking: failure while another holds the keyboard", LockState::locking, never, LockEvent::commandFailed,
-     {31, true, true}, LockState::lockedOther, nothing},
+    {"own lock: the keyboard back", S::lockedOwn, never, E::keyboardBack, At(40, plain), S::lockedOwn, nothing},
+    {"own lock: started unseen", S::lockedOwn, never, E::startedUnseen, At(40, keyboardAway), S::lockedOwn, nothing},
+    {"own lock: hidden", S::lockedOwn, never, E::hidden, At(40, covered | hidden), S::lockedOwn, nothing},
+    {"own lock: shown", S::lockedOwn, never, E::shown, At(40, plain), S::lockedOwn, nothing},
+    {"own lock: its command ends", S::lockedOwn, never, E::commandSucceeded, At(40, covered | keyboardAway),
+     S::lockedOwn, ends},
+    {"own lock: its command fails", S::lockedOwn, never, E::commandFailed, At(40, plain), S::saving, rises},
+    {"own lock: its command fails below another lock", S::lockedOwn, never, E::commandFailed,
+     At(40, covered | hidden), S::lockedOther, nothing},
 
-    {"asked: input ends nothing", LockState::lockAsked, never, LockEvent::input, {32, true, false},
-     LockState::lockAsked, nothing},
-    {"asked: the lock takes the keyboard", LockState::lockAsked, never, LockEvent::keyboardTaken, {32, true, true},
-     LockState::lockedOther, stepsAside},
-    {"asked: the lock already holds it", LockState::lockAsked, never, LockEvent::tick, {32, true, true},
-     LockState::lockedOther, stepsAside},
-    {"asked: a fight over the keyboard is no proof", LockState::lockAsked, never, LockEvent::keyboardFought,
-     {32, true, false}, LockState::lockAsked, nothing},
-    {"asked: no lock in time", LockState::lockAsked, never, LockEvent::tick, {31 + askedLockSeconds, true, false},
-     LockState::saving, rises | tells},
+    // Another program's lock, or one that may be.
+    {"another's lock: time passes", S::lockedOther, 30, E::tick, At(20, covered | keyboardAway), S::lockedOther,
+     nothing},
+    {"another's lock: the saver's own lock still starts on time", S::lockedOther, 30, E::tick,
+     At(30, covered | keyboardAway), S::locking, starts | stepsAside | renews},
+    {"another's lock: input after the unlock ends the saver", S::lockedOther, 30, E::input, At(20, plain),
+     S::lockedOther, ends},
+    {"another's lock: the keyboard taken again", S::lockedOther, 30, E::keyboardTaken,
+     At(20, covered | keyboardAway), S::lockedOther, stepsAside | renews},
+    {"another's lock: a fight over the keyboard", S::lockedOther, 30, E::keyboardFought, At(20, plain),
+     S::lockedOther, nothing},
+    {"another's lock: the keyboard back alone ends nothing", S::lockedOther, 30, E::keyboardBack, At(20, plain),
+     S::lockedOther, nothing},
+    {"another's lock: started unseen", S::lockedOther, 30, E::startedUnseen, At(20, keyboardAway), S::lockedOther,
+     nothing},
+    {"another's lock: hidden", S::lockedOther, 30, E::hidden, At(20, covered | hidden), S::lockedOther, nothing},
+    {"another's lock: shown again: the first input will end it", S::lockedOther, 30, E::shown, At(20, covered),
+     S::lockedOther, nothing},
+    {"another's lock: no command to succeed", S::lockedOther, 30, E::commandSucceeded, At(20, plain), S::lockedOther,
+     nothing},
+    {"another's lock: no command to fail", S::lockedOther, 30, E::commandFailed, At(20, plain), S::lockedOther,
+     nothing},
 
-    {"own lock: a fight over the keyboard", LockState::lockedOwn, never, LockEvent::keyboardFought,
-     {40, true, true}, LockState::lockedOwn, nothing},
-    {"own lock: input ends nothing", LockState::lockedOwn, never, LockEvent::input, {40, true, false},
-     LockState::lockedOwn, nothing},
-    {"own lock: its command ends", LockState::lockedOwn, never, LockEvent::commandSucceeded, {40, true, true},
-     LockState::lockedOwn, ends},
-    {"own lock: its command fails", LockState::lockedOwn, never, LockEvent::commandFailed, {40, true, false},
-     LockState::saving, rises},
-
-    {"another's lock: input after the unlock ends the saver", LockState::lockedOther, 30, LockEvent::input,
-     {20, true, false}, LockState::lockedOther, ends},
-    {"another's lock: a fight over the keyboard", LockState::lockedOther, 30, LockEvent::keyboardFought,
-     {20, true, false}, LockState::lockedOther, nothing},
-    {"another's lock: the keyboard back alone ends nothing", LockState::lockedOther, 30, LockEvent::keyboardBack,
-     {20, true, false}, LockState::lockedOther, nothing},
-    {"another's lock: the saver's own lock still starts on time", LockState::lockedOther, 30, LockEvent::tick,
-     {30, true, true}, LockState::locking, starts | stepsAside},
-
-    {"under a lock: the grace time starts no second locker", LockState::underLock, 30, LockEvent::tick,
-     {100, true, true}, LockState::underLock, nothing},
-    {"under a lock: the lock goes", LockState::underLock, 30, LockEvent::keyboardBack, {100, true, false},
-     LockState::underLock, ends},
-    {"under a lock: input after the unlock", LockState::underLock, 30, LockEvent::input, {100, true, false},
-     LockState::underLock, ends},
+    // Started under a lock: it draws nothing and ends with the unlock.
+    {"under a lock: time passes", S::underLock, 30, E::tick, At(20, covered | keyboardAway), S::underLock, nothing},
+    {"under a lock: the grace time runs the lock command all the same", S::underLock, 30, E::tick,
+     At(30, covered | keyboardAway), S::locking, starts | stepsAside | renews},
+    {"under a lock: input after the unlock", S::underLock, 30, E::input, At(100, plain), S::underLock, ends},
+    {"under a lock: the keyboard taken", S::underLock, 30, E::keyboardTaken, At(20, covered | keyboardAway),
+     S::underLock, nothing},
+    {"under a lock: a fight over the keyboard", S::underLock, 30, E::keyboardFought, At(20, covered),
+     S::underLock, nothing},
+    {"under a lock: the keyboard comes: the lock went", S::underLock, 30, E::keyboardBack, At(20, plain),
+     S::underLock, ends},
+    {"under a lock: started unseen again", S::underLock, 30, E::startedUnseen, At(20, keyboardAway), S::underLock,
+     nothing},
+    {"under a lock: hidden", S::underLock, 30, E::hidden, At(20, covered | hidden), S::underLock, nothing},
+    {"under a lock: shown: the session lock went", S::underLock, 30, E::shown, At(20, covered), S::underLock, ends},
+    {"under a lock: no command to succeed", S::underLock, 30, E::commandSucceeded, At(20, plain), S::underLock,
+     nothing},
+    {"under a lock: no command to fail", S::underLock, 30, E::commandFailed, At(20, plain), S::underLock, nothing},
 };
 
 TEST(ScreenLock, EachStateAnswersEachEvent) {
@@ -129,10 +213,22 @@ TEST(ScreenLock, EachStateAnswersEachEvent) {
         ScreenLock lock;
         lock.state = row.from;
         lock.lockAt = row.lockAt;
-        lock.askedUntil = 31 + askedLockSeconds;
+        lock.askedUntil = 36;
+        lock.aside = AsideIn(row.from);
+        lock.startedUnseen = row.from == S::underLock;
+        lock.nextCovers = 1000;
         const LockActions actions = StepLock(lock, row.event, row.facts);
         EXPECT_EQ(lock.state, row.to) << row.what;
         EXPECT_EQ(DidOf(actions), row.did) << row.what;
+    }
+    // The table leaves no pair of state and event out.
+    for (LockState state : everyState) {
+        for (LockEvent event : everyEvent) {
+            const bool listed = std::any_of(rows.begin(), rows.end(), [&](const Row& row) {
+                return row.from == state && row.event == event;
+            });
+            EXPECT_TRUE(listed) << "state " << static_cast<int>(state) << ", event " << static_cast<int>(event);
+        }
     }
 }
 
@@ -142,20 +238,67 @@ TEST(ScreenLock, AHiddenCursorOrAFocusHintNeverTurnsTheLockOff) {
     // step aside, and its lock still starts at the grace time, after which input ends nothing
     // until the command has told.
     ScreenLock lock = StartScreenLock(WithLock(6), 0.0);
-    StepLock(lock, LockEvent::keyboardTaken, {2, true, true});
-    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::tick, {6, true, true})), starts | stepsAside);
-    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::input, {7, true, false})), nothing);
-    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::commandSucceeded, {8, true, true})), ends);
+    StepLock(lock, LockEvent::keyboardTaken, At(2, covered | keyboardAway));
+    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::tick, At(6, covered | keyboardAway))) & starts, starts);
+    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::input, At(7, covered))) & ends, nothing);
+    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::commandSucceeded, At(8, covered | keyboardAway))), ends);
 }
 
 TEST(ScreenLock, ALockCommandThatLocksNothingIsToldAndGivesTheSaverBack) {
     ScreenLock lock = StartScreenLock(WithLock(0), 0.0);
-    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::tick, {0, true, false})), starts | stepsAside);
-    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::commandSucceeded, {0.1, true, false})), nothing);
-    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::input, {1, true, false})), nothing);
-    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::tick, {0.1 + askedLockSeconds, true, false})), rises | tells);
-    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::tick, {1e4, true, false})), nothing) << "one lock, never a second";
-    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::input, {1e4, true, false})), ends);
+    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::tick, At(0, plain))), starts | stepsAside | renews);
+    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::commandSucceeded, At(0.1, plain))) & ~renews, nothing);
+    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::input, At(1, plain))) & ~renews, nothing);
+    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::tick, At(0.1 + askedLockSeconds, plain))), rises | tells);
+    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::tick, At(1e4, plain))), nothing) << "one lock, never a second";
+    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::input, At(1e4, plain))), ends);
+}
+
+// sway 1.10: another program's session lock hides the saver; it makes no covers under it, ends on
+// no key while hidden, and the first input after the compositor shows it again ends it.
+TEST(ScreenLock, ASessionLockOverTheSaverCostsNoSurfacesAndTakesNoKey) {
+    ScreenLock lock = StartScreenLock(WithLock(60), 0.0);
+    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::hidden, At(2, covered | hidden))), stepsAside);
+    for (double t = 2; t < 10; t += 0.05) {
+        EXPECT_EQ(DidOf(StepLock(lock, LockEvent::tick, At(t, covered | hidden))), nothing) << t;
+    }
+    EXPECT_EQ(NextLockLook(lock), 60.0);
+    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::shown, At(12, covered))), nothing);
+    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::input, At(13, plain))), ends);
+}
+
+// sway 1.10: a saver started under a session lock draws nothing; at the grace time its lock
+// command runs and fails against the lock there; it stays below and ends when the lock goes.
+TEST(ScreenLock, ASaverStartedUnderASessionLockEndsWithTheUnlock) {
+    ScreenLock lock = StartScreenLock(WithLock(1), 0.0);
+    StepLock(lock, LockEvent::startedUnseen, At(0.1, covered | hidden));
+    EXPECT_FALSE(SaverDraws(lock));
+    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::tick, At(1, covered | hidden))), starts | stepsAside);
+    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::commandFailed, At(1.2, covered | hidden))), nothing);
+    EXPECT_EQ(lock.state, LockState::underLock);
+    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::tick, At(100, covered | hidden))), nothing) << "no second try";
+    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::shown, At(101, covered))), ends);
+}
+
+// sway 1.7: a launcher's surface holding the keyboard when the saver starts is no lock: the lock
+// command still runs at the grace time.
+TEST(ScreenLock, ASurfaceHoldingTheKeyboardAtTheStartIsNoLock) {
+    ScreenLock lock = StartScreenLock(WithLock(2), 0.0);
+    StepLock(lock, LockEvent::startedUnseen, At(0.1, covered | keyboardAway));
+    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::tick, At(2, covered | keyboardAway))) & starts, starts);
+    EXPECT_EQ(DidOf(StepLock(lock, LockEvent::input, At(3, covered | keyboardAway))) & ends, nothing);
+}
+
+// However often the keyboard is taken and given back, the covers are made anew a bounded number of
+// times in one stand.
+TEST(ScreenLock, CoversAreNeverMadeAnewInALoop) {
+    ScreenLock lock = StartScreenLock(WithLock(1000), 0.0);
+    int renewed = 0;
+    for (double t = 1; t < 500; t += 0.01) {
+        const LockEvent event = static_cast<int>(t * 100) % 2 == 0 ? LockEvent::keyboardTaken : LockEvent::tick;
+        if (StepLock(lock, event, At(t, covered | keyboardOnOurs)).renewCovers) ++renewed;
+    }
+    EXPECT_EQ(renewed, maxCoverRenewals);
 }
 
 TEST(ScreenLock, TheLoopLooksAgainWhenTimeAloneChangesSomething) {
@@ -163,11 +306,13 @@ TEST(ScreenLock, TheLoopLooksAgainWhenTimeAloneChangesSomething) {
     EXPECT_EQ(NextLockLook(lock), 130.0);
     EXPECT_TRUE(SaverDraws(lock));
     EXPECT_EQ(NextLockLook(StartScreenLock(ProgramOptions{}, 100.0)), never);
-    StepLock(lock, LockEvent::tick, {130, true, false});
+    StepLock(lock, LockEvent::tick, At(130, plain));
     EXPECT_FALSE(SaverDraws(lock));
+    EXPECT_LT(NextLockLook(lock), 131.0) << "the covers are made anew at the next tick";
+    StepLock(lock, LockEvent::keyboardTaken, At(130.1, covered | keyboardAway));
+    for (double t = 130.1; t < 140; t += 0.05) StepLock(lock, LockEvent::tick, At(t, covered | keyboardAway));
     EXPECT_EQ(NextLockLook(lock), never) << "the command's end wakes the loop";
-    StepLock(lock, LockEvent::commandSucceeded, {131, true, false});
-    EXPECT_EQ(NextLockLook(lock), 131 + askedLockSeconds);
+    StepLock(lock, LockEvent::commandSucceeded, At(141, covered));
 }
 
 }  // namespace
