@@ -5,7 +5,7 @@
 namespace {
 
 // Printable ASCII, ' ' (0x20) to '~' (0x7E), drawn for this program.
-constexpr uint8_t asciiGlyphs[95][glyphHeight] = {
+constexpr uint8_t asciiGlyphs[95][7] = {
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // ' '
     {0x04, 0x04, 0x04, 0x04, 0x00, 0x00, 0x04},  // !
     {0x0A, 0x0A, 0x0A, 0x00, 0x00, 0x00, 0x00},  // "
@@ -102,8 +102,19 @@ constexpr uint8_t asciiGlyphs[95][glyphHeight] = {
     {0x08, 0x04, 0x04, 0x02, 0x04, 0x04, 0x08},  // }
     {0x00, 0x00, 0x08, 0x15, 0x02, 0x00, 0x00},  // ~
 };
-constexpr uint8_t ellipsisGlyph[glyphHeight] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x15};
-constexpr uint8_t boxGlyph[glyphHeight] = {0x1F, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1F};
+// The letters that reach below the baseline, whole (their entries above are not used).
+constexpr struct {
+    char letter;
+    GlyphBits rows;
+} descending[] = {
+    {'g', {0x00, 0x00, 0x0F, 0x11, 0x11, 0x11, 0x0F, 0x01, 0x0E}},
+    {'j', {0x02, 0x00, 0x06, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C}},
+    {'p', {0x00, 0x00, 0x1E, 0x11, 0x11, 0x11, 0x1E, 0x10, 0x10}},
+    {'q', {0x00, 0x00, 0x0F, 0x11, 0x11, 0x11, 0x0F, 0x01, 0x01}},
+    {'y', {0x00, 0x00, 0x11, 0x11, 0x11, 0x11, 0x0F, 0x01, 0x0E}},
+};
+constexpr GlyphBits ellipsisGlyph = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x15, 0x00, 0x00};
+constexpr GlyphBits boxGlyph = {0x1F, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1F, 0x00, 0x00};
 
 // The code point at text[i] and the bytes it takes; a byte that starts no well-formed sequence is
 // one character of its own (it shows as the box).
@@ -131,10 +142,15 @@ char32_t NextCodePoint(std::string_view text, size_t& i) {
 
 }  // namespace
 
-const uint8_t* GlyphRows(char32_t codePoint) {
-    if (codePoint >= 0x20 && codePoint <= 0x7E) return asciiGlyphs[codePoint - 0x20];
+GlyphBits GlyphRows(char32_t codePoint) {
     if (codePoint == 0x2026) return ellipsisGlyph;
-    return boxGlyph;
+    if (codePoint < 0x20 || codePoint > 0x7E) return boxGlyph;
+    for (const auto& glyph : descending) {
+        if (codePoint == static_cast<char32_t>(glyph.letter)) return glyph.rows;
+    }
+    GlyphBits rows = {};
+    for (int32_t row = 0; row < 7; ++row) rows[row] = asciiGlyphs[codePoint - 0x20][row];
+    return rows;
 }
 
 int32_t TextCharacters(std::string_view text) {
@@ -159,7 +175,7 @@ PixelBox DrawText(const PixelSurface& surface, const PixelBox& clip, int32_t x, 
     if (surface.pixels == nullptr || IsEmptyBox(limit) || scale <= 0) return drawn;
     int32_t cellX = x;
     for (size_t i = 0; i < text.size() && cellX < limit.right;) {
-        const uint8_t* rows = GlyphRows(NextCodePoint(text, i));
+        const GlyphBits rows = GlyphRows(NextCodePoint(text, i));
         for (int32_t row = 0; row < glyphHeight; ++row) {
             for (int32_t column = 0; column < glyphWidth; ++column) {
                 if ((rows[row] & (0x10 >> column)) == 0) continue;
