@@ -2,7 +2,8 @@
 # deb_package_test.sh BUILD_DIR SCREEN_PROBE: the Debian package made from the native build tree,
 # checked by lintian (no error) and desktop-file-validate, then installed for real with dpkg -i:
 # the installed program writes --png frames and shows frames on a private Xvfb, man renders its
-# page, and Debian's XScreenSaver daemon runs it by name; dpkg -r then leaves no file of it behind.
+# page, Debian's XScreenSaver daemon runs it by name, and the lock screen's PAM service is a
+# configuration file; dpkg -r then leaves no file of it behind but that one, which --purge removes.
 # Needs root (dpkg); as another user it is skipped (exit 77). It installs into a throwaway system
 # (throwaway_system.sh: overlays over /usr, /etc and /var in a mount namespace of its own), so a
 # Corvantis that the machine's user installed stays installed, untouched.
@@ -41,6 +42,13 @@ for library in libwayland-client0 libxkbcommon0 libdecor-0-0 libx11-6 libpng16-1
   grep -q "$library" <<<"$depends" || fail "Depends names no $library: $depends"
 done
 ok "/usr/bin/corvantis runs the program; Depends: $depends"
+
+# The lock screen's PAM service: Debian's common stack, kept as a configuration file.
+pam=/etc/pam.d/corvantis
+grep -qx '@include common-auth' "$pam" && grep -qx '@include common-account' "$pam" ||
+  fail "$pam does not use Debian's common-auth and common-account: $(cat "$pam")"
+dpkg-query -W -f='${Conffiles}' corvantis | grep -q "^ $pam " || fail "$pam is no configuration file of the package"
+ok "$pam uses Debian's common stack and is a configuration file"
 "$hack" --png "$work/frames" --frames 3 --size 64x48 || fail "the installed program wrote no frames"
 [ "$(find "$work/frames" -name 'frame-*.png' | wc -l)" = 3 ] || fail "not three PNG frames: $(ls "$work/frames")"
 for png in "$work"/frames/*.png; do
@@ -68,10 +76,14 @@ bash "$here/../x11/hack_xscreensaver_test.sh" "$hack" "$probe" installed || fail
 
 dpkg_ -r corvantis >"$work/dpkg.log" || fail "dpkg -r failed: $(cat "$work/dpkg.log")"
 left=()
-for f in "${files[@]}"; do [ -e "$f" ] && left+=("$f"); done
+for f in "${files[@]}"; do [ "$f" != "$pam" ] && [ -e "$f" ] && left+=("$f"); done
 [ ${#left[@]} = 0 ] || fail "dpkg -r left: ${left[*]}"
 [ ! -e /usr/share/doc/corvantis ] || fail "dpkg -r left /usr/share/doc/corvantis"
-# With no configuration files, dpkg forgets the package altogether.
+# dpkg -r keeps the configuration file, as it keeps every one; --purge removes it, and then dpkg
+# forgets the package altogether.
+[ -f "$pam" ] || fail "dpkg -r removed the configuration file $pam"
+dpkg_ --purge corvantis >"$work/dpkg.log" || fail "dpkg --purge failed: $(cat "$work/dpkg.log")"
+[ ! -e "$pam" ] || fail "dpkg --purge left $pam"
 status=$(dpkg-query -W -f='${Status}' corvantis 2>/dev/null || true)
 case $status in "" | *not-installed) ;; *) fail "dpkg still has corvantis: $status" ;; esac
-ok "dpkg -r leaves no file of the package behind"
+ok "dpkg -r leaves no file of the package behind but its configuration file, and --purge that too"

@@ -44,6 +44,15 @@ ok "it owns no folder of the system"
 
 mkdir -p "$work/contents"
 (cd "$work/contents" && rpm2cpio "$rpm" | cpio -idm --quiet)
+# The lock screen's PAM service: the login stack of Fedora and openSUSE (Debian's common-auth is not
+# there), a configuration file that an update leaves alone once changed.
+pam=$work/contents/etc/pam.d/corvantis
+grep -Eq '^auth +include +login$' "$pam" && grep -Eq '^account +include +login$' "$pam" && ! grep -q common-auth "$pam" ||
+  fail "the RPM's /etc/pam.d/corvantis is not its own: $(cat "$pam")"
+rpm -qp --configfiles "$rpm" | grep -qx /etc/pam.d/corvantis || fail "/etc/pam.d/corvantis is no configuration file of the RPM"
+rpm -qp --qf '[%{FILEFLAGS:fflags} %{FILENAMES}\n]' "$rpm" | grep -qx 'cn /etc/pam.d/corvantis' ||
+  fail "/etc/pam.d/corvantis is not %config(noreplace): $(rpm -qp --qf '[%{FILEFLAGS:fflags} %{FILENAMES}\n]' "$rpm" | grep pam)"
+ok "its /etc/pam.d/corvantis uses the login stack and is %config(noreplace)"
 program=$work/contents/usr/libexec/xscreensaver/corvantis
 mapfile -t needed < <(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 requires=$(rpm -qp --requires "$rpm")

@@ -1,0 +1,12 @@
+# Run by cpack once it has staged the installed files, before it packs them (CPACK_PRE_BUILD_SCRIPTS):
+# the RPM gets the PAM service file of Fedora and openSUSE in place of the Debian one that the
+# install rules put in /etc/pam.d/corvantis (Debian's common-auth does not exist there).
+if(CPACK_GENERATOR STREQUAL "RPM" AND IS_DIRECTORY "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+  file(GLOB_RECURSE staged "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/pam.d/corvantis")
+  if(NOT staged)
+    message(FATAL_ERROR "no /etc/pam.d/corvantis among the staged files")
+  endif()
+  foreach(file IN LISTS staged)
+    file(COPY_FILE "${CMAKE_CURRENT_LIST_DIR}/pam.d/corvantis" "${file}")
+  endforeach()
+endif()
