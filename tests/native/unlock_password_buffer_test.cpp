@@ -110,7 +110,9 @@ TEST(UnlockPasswordBuffer, WorksUnlockedWhereMlockIsRefused) {
         const struct rlimit none = {0, 0};
         if (setrlimit(RLIMIT_MEMLOCK, &none) != 0) _exit(4);
         PasswordBuffer password;
+#if !defined(__SANITIZE_ADDRESS__)  // AddressSanitizer makes mlock a no-op that succeeds
         if (password.locked) _exit(5);
+#endif
         if (!AppendPassword(password, "ab") || !RemoveLastCharacter(password) || PasswordView(password) != "a") _exit(6);
         _exit(0);
     }
