@@ -1,16 +1,19 @@
 #include "settings_window/form_fields.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "linux/program_options.h"
 
 const FormField formFields[formFieldCount] = {
-    {"_Rotation speed", "Rotation speed", "speed", "Hundredths of a radian per frame; negative turns backward",
-     false},
-    {"_Margin at the right edge", "Margin at the right edge", "margin",
-     "Where the curve stops, in pixels from the right edge", true},
-    {"Starting _drift (pixels)", "Starting drift", "x-offset", "How far apart the copies start", false},
-    {"Drift _turns at (pixels)", "Drift turns at", "y-offset", "The drift at which the copies turn back", false},
+    {"_Rotation speed", "Rotation speed", "hundredths of a radian per frame", "speed",
+     "How fast the curve turns; negative turns backward", &SaverSettings::speed},
+    {"_Margin at the right edge", "Margin at the right edge", "pixels", "margin",
+     "Where the curve stops, from the right edge", nullptr},
+    {"Starting _drift", "Starting drift", "pixels", "x-offset", "How far apart the copies start",
+     &SaverSettings::xOffset},
+    {"Drift _turns at", "Drift turns at", "pixels", "y-offset", "The drift at which the copies turn back",
+     &SaverSettings::yOffset},
 };
 
 std::string FieldTooltip(const FormField& field) {
@@ -23,8 +26,13 @@ std::string FieldTooltip(const FormField& field) {
 }
 
 double FieldValue(const FormField& field, const SaverSettings& settings) {
-    if (field.margin) return settings.margin;
-    if (std::strcmp(field.option, "speed") == 0) return settings.speed;
-    if (std::strcmp(field.option, "x-offset") == 0) return settings.xOffset;
-    return settings.yOffset;
+    return IsMarginField(field) ? settings.margin : settings.*field.integer;
+}
+
+void SetFieldValue(const FormField& field, SaverSettings& settings, double value) {
+    if (IsMarginField(field)) {
+        settings.margin = static_cast<float>(value);
+    } else {
+        settings.*field.integer = static_cast<int32_t>(std::lround(value));
+    }
 }

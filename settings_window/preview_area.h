@@ -7,7 +7,12 @@
 // draws them, paced by the widget's frame clock. The frames are drawn by the core at the area's
 // size in device pixels (its size times the scale factor), so they stay sharp on a scale-2
 // monitor, and show the monitor's frames in miniature, as a preview of the user's screen.
-GtkWidget* NewPreviewArea();
+G_DECLARE_FINAL_TYPE(CorvantisPreview, corvantis_preview, CORVANTIS, PREVIEW, GtkDrawingArea)
+#define CORVANTIS_TYPE_PREVIEW (corvantis_preview_get_type())
 
 // Starts the animation again with these settings; the next frame shows them.
-void SetPreviewSettings(GtkWidget* area, const SaverSettings& settings);
+void corvantis_preview_set_settings(CorvantisPreview* preview, const SaverSettings& settings);
+
+// While paused the animation stands still and costs nothing (the full-screen saver covers the
+// window); resumed, it goes on from the frame it showed.
+void corvantis_preview_set_paused(CorvantisPreview* preview, bool paused);

@@ -5,88 +5,55 @@
 #include "settings/settings_file_text.h"
 #include "settings/settings_text.h"
 #include "settings_window/field_text.h"
-#include "settings_window/form_fields.h"
 
 namespace {
 
-using Field = FormField;
-const Field& speedField = formFields[0];
-const Field& marginField = formFields[1];
-const Field& xOffsetField = formFields[2];
-const Field& yOffsetField = formFields[3];
-
-// Where the form keeps a field's spin button.
-const char* KeyOf(const Field& field) {
-    return field.option;
-}
-
-struct FormCallback {
-    void (*changed)(gpointer) = nullptr;
-    void (*refused)(gpointer, const std::string&) = nullptr;
-    gpointer data = nullptr;
-    bool filling = false;  // SetFormSettings is at work: one notice at its end, not four
-    bool reading = false;  // ReadFormSettings is at work: refusals go to its caller
-    std::string refusals;  // what ReadFormSettings hands back
-};
-
-// What a spin button keeps beside it: its field and the form's callback.
-struct FieldState {
-    const Field* field;
-    FormCallback* callback;
-};
-
-GtkSpinButton* Spin(GtkWidget* form, const Field& field) {
-    return GTK_SPIN_BUTTON(g_object_get_data(G_OBJECT(form), KeyOf(field)));
-}
-
-// The value as the field shows it: the margin as the settings file will hold it.
-gboolean Output(GtkSpinButton* spin, gpointer data) {
-    const FieldState* state = static_cast<FieldState*>(data);
-    const double value = gtk_spin_button_get_value(spin);
-    if (state->field->margin) {
-        char text[settingMarginTextSize];
+// The value as the settings file will hold it: the margin in at most four characters.
+std::string FieldText(const FormField& field, double value) {
+    char text[settingIntegerTextSize > settingMarginTextSize ? settingIntegerTextSize : settingMarginTextSize];
+    if (IsMarginField(field)) {
         FormatSettingMargin(static_cast<float>(value), text);
-        gtk_editable_set_text(GTK_EDITABLE(spin), text);
     } else {
-        char text[settingIntegerTextSize];
         FormatSettingInteger(static_cast<int32_t>(std::lround(value)), text);
-        gtk_editable_set_text(GTK_EDITABLE(spin), text);
     }
+    return text;
+}
+
+}  // namespace
+
+gboolean SettingsForm::Output(GtkSpinButton* spin, gpointer data) {
+    const Row& row = *static_cast<Row*>(data);
+    gtk_editable_set_text(GTK_EDITABLE(spin), FieldText(*row.field, gtk_spin_button_get_value(spin)).c_str());
     return TRUE;
 }
 
 // Typed text read by the settings file's rules (a point, never a comma, in every language). A
 // text that is no value of the field is refused: GTK then shows the last valid value again
 // (GTK_UPDATE_IF_VALID), and the reason is told, never a 0 in its place.
-gint Input(GtkSpinButton* spin, gdouble* value, gpointer data) {
-    const FieldState* state = static_cast<FieldState*>(data);
+gint SettingsForm::Input(GtkSpinButton* spin, gdouble* value, gpointer data) {
+    const Row& row = *static_cast<Row*>(data);
     const char* text = gtk_editable_get_text(GTK_EDITABLE(spin));
-    const FieldReading reading = state->field->margin ? ReadMarginField(text) : ReadIntegerField(text);
+    const FieldReading reading = IsMarginField(*row.field) ? ReadMarginField(text) : ReadIntegerField(text);
     if (reading.valid) {
         *value = reading.value;
         return TRUE;
     }
     *value = gtk_spin_button_get_value(spin);
-    char shown[settingIntegerTextSize > settingMarginTextSize ? settingIntegerTextSize : settingMarginTextSize];
-    if (state->field->margin) {
-        FormatSettingMargin(static_cast<float>(*value), shown);
+    const std::string why =
+        std::string(row.field->name) + ": " + reading.why + "; it is back at " + FieldText(*row.field, *value) + ".";
+    SettingsForm& form = *row.form;
+    if (form.reading_) {
+        form.refusals_ += (form.refusals_.empty() ? "" : " ") + why;
     } else {
-        FormatSettingInteger(static_cast<int32_t>(std::lround(*value)), shown);
-    }
-    const std::string why = std::string(state->field->name) + ": " + reading.why + "; it is back at " + shown + ".";
-    FormCallback* callback = state->callback;
-    if (callback->reading) {
-        callback->refusals += (callback->refusals.empty() ? "" : " ") + why;
-    } else {
-        callback->refused(callback->data, why);
+        form.callbacks_.refused(form.callbacks_.data, why);
     }
     return GTK_INPUT_ERROR;
 }
 
-void ValueChanged(GtkSpinButton* spin, gpointer data) {
-    const FieldState* state = static_cast<FieldState*>(data);
+void SettingsForm::ValueChanged(GtkSpinButton* spin, gpointer data) {
+    const Row& row = *static_cast<Row*>(data);
     // The margin keeps only values that four characters hold (the arrows step by 1 from .125).
-    if (state->field->margin) {
+    if (IsMarginField(*row.field)) {
         const double value = gtk_spin_button_get_value(spin);
         const double fitted = FitSettingMargin(static_cast<float>(value));
         if (fitted != value) {
@@ -94,89 +61,72 @@ void ValueChanged(GtkSpinButton* spin, gpointer data) {
             return;
         }
     }
-    FormCallback* callback = state->callback;
-    if (!callback->filling) {
-        callback->changed(callback->data);
+    SettingsForm& form = *row.form;
+    if (!form.filling_) {
+        form.callbacks_.changed(form.callbacks_.data);
     }
 }
 
-void AddField(GtkWidget* grid, const Field& field, int row, FormCallback* callback) {
-    GtkWidget* label = gtk_label_new_with_mnemonic(field.label);
-    gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
-    GtkWidget* spin = gtk_spin_button_new_with_range(lowestSettingInteger, highestSettingInteger, 1);
-    gtk_widget_set_tooltip_text(spin, FieldTooltip(field).c_str());
-    gtk_label_set_mnemonic_widget(GTK_LABEL(label), spin);
-    gtk_spin_button_set_digits(GTK_SPIN_BUTTON(spin), field.margin ? 3 : 0);
-    // A refused text leaves the value as it was (the default policy would take a refused text's
-    // value, or 0, clamped to the range).
-    gtk_spin_button_set_update_policy(GTK_SPIN_BUTTON(spin), GTK_UPDATE_IF_VALID);
-    FieldState* state = new FieldState{&field, callback};
-    g_object_set_data_full(G_OBJECT(spin), "corvantis-field", state,
-                           [](gpointer p) { delete static_cast<FieldState*>(p); });
-    g_signal_connect(spin, "output", G_CALLBACK(Output), state);
-    g_signal_connect(spin, "input", G_CALLBACK(Input), state);
-    gtk_widget_set_hexpand(spin, TRUE);
-    g_signal_connect(spin, "value-changed", G_CALLBACK(ValueChanged), state);
-    gtk_grid_attach(GTK_GRID(grid), label, 0, row, 1, 1);
-    gtk_grid_attach(GTK_GRID(grid), spin, 1, row, 1, 1);
-    g_object_set_data(G_OBJECT(grid), KeyOf(field), spin);
+void SettingsForm::Build(GtkGrid* grid, int firstRow, const Callbacks& callbacks) {
+    callbacks_ = callbacks;
+    for (int i = 0; i < formFieldCount; ++i) {
+        Row& row = rows_[i];
+        row.field = &formFields[i];
+        row.form = this;
+        GtkWidget* label = gtk_label_new_with_mnemonic(row.field->label);
+        gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+        GtkWidget* spin = gtk_spin_button_new_with_range(lowestSettingInteger, highestSettingInteger, 1);
+        row.spin = GTK_SPIN_BUTTON(spin);
+        gtk_widget_set_tooltip_text(spin, FieldTooltip(*row.field).c_str());
+        gtk_label_set_mnemonic_widget(GTK_LABEL(label), spin);
+        gtk_spin_button_set_digits(row.spin, IsMarginField(*row.field) ? 3 : 0);
+        // A refused text leaves the value as it was (the default policy would take a refused
+        // text's value, or 0, clamped to the range).
+        gtk_spin_button_set_update_policy(row.spin, GTK_UPDATE_IF_VALID);
+        g_signal_connect(spin, "output", G_CALLBACK(Output), &row);
+        g_signal_connect(spin, "input", G_CALLBACK(Input), &row);
+        g_signal_connect(spin, "value-changed", G_CALLBACK(ValueChanged), &row);
+        gtk_widget_set_hexpand(spin, TRUE);
+        GtkWidget* unit = gtk_label_new(row.field->unit);
+        gtk_label_set_xalign(GTK_LABEL(unit), 0.0f);
+        gtk_widget_add_css_class(unit, "dim-label");
+        gtk_grid_attach(grid, label, 0, firstRow + i, 1, 1);
+        gtk_grid_attach(grid, spin, 1, firstRow + i, 1, 1);
+        gtk_grid_attach(grid, unit, 2, firstRow + i, 1, 1);
+    }
 }
 
-int32_t IntegerOf(GtkSpinButton* spin) {
-    return FitSettingInteger(static_cast<int32_t>(std::lround(gtk_spin_button_get_value(spin))));
-}
-
-}  // namespace
-
-GtkWidget* NewSettingsForm(void (*changed)(gpointer data), void (*refused)(gpointer data, const std::string& why),
-                           gpointer data) {
-    GtkWidget* grid = gtk_grid_new();
-    gtk_grid_set_row_spacing(GTK_GRID(grid), 6);
-    gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
-    FormCallback* callback = new FormCallback;
-    callback->changed = changed;
-    callback->refused = refused;
-    callback->data = data;
-    g_object_set_data_full(G_OBJECT(grid), "corvantis-form-callback", callback,
-                           [](gpointer p) { delete static_cast<FormCallback*>(p); });
-    AddField(grid, speedField, 0, callback);
-    AddField(grid, marginField, 1, callback);
-    AddField(grid, xOffsetField, 2, callback);
-    AddField(grid, yOffsetField, 3, callback);
-    return grid;
-}
-
-SaverSettings ShownFormSettings(GtkWidget* form) {
-    SaverSettings settings;
-    settings.speed = IntegerOf(Spin(form, speedField));
-    settings.xOffset = IntegerOf(Spin(form, xOffsetField));
-    settings.yOffset = IntegerOf(Spin(form, yOffsetField));
-    settings.margin = FitSettingMargin(static_cast<float>(gtk_spin_button_get_value(Spin(form, marginField))));
+SaverSettings SettingsForm::Shown() const {
+    SaverSettings settings = defaultSaverSettings;
+    for (const Row& row : rows_) {
+        const double value = gtk_spin_button_get_value(row.spin);
+        SetFieldValue(*row.field, settings,
+                      IsMarginField(*row.field) ? FitSettingMargin(static_cast<float>(value))
+                                                : FitSettingInteger(static_cast<int32_t>(std::lround(value))));
+    }
     return settings;
 }
 
-bool ReadFormSettings(GtkWidget* form, SaverSettings& settings, std::string& why) {
-    FormCallback* callback =
-        static_cast<FormCallback*>(g_object_get_data(G_OBJECT(form), "corvantis-form-callback"));
-    callback->reading = true;
-    callback->refusals.clear();
-    for (const Field* field : {&speedField, &marginField, &xOffsetField, &yOffsetField}) {
-        gtk_spin_button_update(Spin(form, *field));
+bool SettingsForm::Read(SaverSettings& settings, std::string& why) {
+    reading_ = true;
+    refusals_.clear();
+    for (const Row& row : rows_) {
+        gtk_spin_button_update(row.spin);
     }
-    callback->reading = false;
-    settings = ShownFormSettings(form);
-    why = callback->refusals;
+    reading_ = false;
+    settings = Shown();
+    why = refusals_;
     return why.empty();
 }
 
-void SetFormSettings(GtkWidget* form, const SaverSettings& settings) {
-    FormCallback* callback =
-        static_cast<FormCallback*>(g_object_get_data(G_OBJECT(form), "corvantis-form-callback"));
-    callback->filling = true;
-    gtk_spin_button_set_value(Spin(form, speedField), FitSettingInteger(settings.speed));
-    gtk_spin_button_set_value(Spin(form, xOffsetField), FitSettingInteger(settings.xOffset));
-    gtk_spin_button_set_value(Spin(form, yOffsetField), FitSettingInteger(settings.yOffset));
-    gtk_spin_button_set_value(Spin(form, marginField), FitSettingMargin(settings.margin));
-    callback->filling = false;
-    callback->changed(callback->data);
+void SettingsForm::Set(const SaverSettings& settings) {
+    filling_ = true;
+    for (const Row& row : rows_) {
+        const double value = FieldValue(*row.field, settings);
+        gtk_spin_button_set_value(row.spin, IsMarginField(*row.field)
+                                                ? FitSettingMargin(static_cast<float>(value))
+                                                : FitSettingInteger(static_cast<int32_t>(std::lround(value))));
+    }
+    filling_ = false;
+    callbacks_.changed(callbacks_.data);
 }

@@ -21,7 +21,7 @@ TEST(FormFields, TooltipsShowTheDefaultsOfTheOptionsTable) {
         }
         ASSERT_NE(row, nullptr) << field.option;
         ASSERT_NE(row->byDefault, nullptr) << field.option;
-        EXPECT_EQ(row->value == OptionValue::settingReal, field.margin) << field.option;
+        EXPECT_EQ(row->value == OptionValue::settingReal, IsMarginField(field)) << field.option;
         const std::string tooltip = FieldTooltip(field);
         const std::string shown = std::string(" (default ") + row->byDefault + ")";
         ASSERT_GE(tooltip.size(), shown.size()) << tooltip;
@@ -29,6 +29,18 @@ TEST(FormFields, TooltipsShowTheDefaultsOfTheOptionsTable) {
         EXPECT_EQ(tooltip.find("default", 0), tooltip.size() - shown.size() + 2) << "one default only: " << tooltip;
         EXPECT_EQ(ParseSettingReal(row->byDefault), FieldValue(field, defaultSaverSettings)) << field.option;
     }
+}
+
+// Each field reads and writes its own member of the record, and together they cover all four.
+TEST(FormFields, EachFieldIsOneMemberOfTheRecord) {
+    SaverSettings settings = {0, 0, 0, 0.0f};
+    const double values[formFieldCount] = {-7, 12.5, 31, 999};
+    for (int i = 0; i < formFieldCount; ++i) SetFieldValue(formFields[i], settings, values[i]);
+    for (int i = 0; i < formFieldCount; ++i) EXPECT_EQ(FieldValue(formFields[i], settings), values[i]) << formFields[i].option;
+    EXPECT_EQ(settings.speed, -7);
+    EXPECT_EQ(settings.margin, 12.5f);
+    EXPECT_EQ(settings.xOffset, 31);
+    EXPECT_EQ(settings.yOffset, 999);
 }
 
 }  // namespace

@@ -5,11 +5,15 @@
 # with XDG_CONFIG_HOME in a folder of the test's own. The preview shows the ribbon and moves; a
 # value typed with the keyboard and saved reaches the file with every other line kept; Cancel
 # leaves the file as it was; a folder it may not write in, or a read-only file, gives a message in
-# the window and keeps both the file and the window's values; Defaults gives the default values
+# the window and keeps both the file and the window's values; Reset gives the default values
 # back; Escape cancels and Enter in a field saves; a second start brings the first window forward;
-# Save over a file that changed since it was read asks first; text that is no number is refused with its reason and never saved; Preview runs the saver
-# with the window's values, and input ends it; where XScreenSaver's programs list names Corvantis,
-# the window says that XScreenSaver's settings apply there. Screenshots stay in SHOTS_DIR.
+# Save over a file that changed since it was read asks first; text that is no number is refused
+# with its reason and never saved; Preview runs the saver with the window's values (found in the
+# build tree too), input ends it, and the window's own preview stands still meanwhile; a UTF-16
+# file is refused with its reason, in a message that wraps at the window's width; where
+# XScreenSaver's programs list names Corvantis, the window says that XScreenSaver's settings apply
+# there. The session is GNOME on Xorg (x11) or on Wayland (wayland): the row that starts the saver
+# at login shows on Wayland only. Screenshots stay in SHOTS_DIR.
 set -u
 backend=$1 settings_program=$2 saver_program=$3 shots=$4 idle_program=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,7 +30,8 @@ file="$cfg/corvantis/corvantis.ini"
 if [ "$backend" = x11 ]; then
   start_display -screen 0 1280x720x24
   new_runtime_dir
-  set_user_environment DISPLAY="$DISPLAY" GDK_BACKEND=x11 XDG_CONFIG_HOME="$cfg"
+  set_user_environment DISPLAY="$DISPLAY" GDK_BACKEND=x11 XDG_CONFIG_HOME="$cfg" XDG_CURRENT_DESKTOP=GNOME \
+    XDG_SESSION_TYPE=x11
   screenshot() { import -window root "$1"; }
   # keys KEY...: xdotool's names; "text:ABC" types ABC.
   keys() {
@@ -41,7 +46,7 @@ else
   start_sway "output HEADLESS-1 scale 2"
   start_vnc HEADLESS-1
   set_user_environment WAYLAND_DISPLAY="$(find_wayland_socket)" SWAYSOCK="$(find_ipc_socket)" \
-    GDK_BACKEND=wayland XDG_CONFIG_HOME="$cfg"
+    GDK_BACKEND=wayland XDG_CONFIG_HOME="$cfg" XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland
   screenshot() { "${as_user[@]}" grim -o HEADLESS-1 "$wl_dir/home/shot.png" && cp "$wl_dir/home/shot.png" "$1"; }
   keys() {
     local k events=()
@@ -70,10 +75,12 @@ started $!
 wait_for 10 test -S "$bus" || { cat "$wl_dir/dbus.log" >&2; fail "no session bus"; }
 as_user+=(DBUS_SESSION_BUS_ADDRESS="unix:path=$bus")
 
-# open_window NAME: the window, its output in $wl_dir/NAME.log; sets window_pid and log.
+# open_window NAME [VARIABLE=VALUE...]: the window, its output in $wl_dir/NAME.log, with the
+# variables given set for it; sets window_pid and log.
 open_window() {
   log="$wl_dir/$1.log"
-  "${as_user[@]}" "$settings_program" >"$log" 2>&1 &
+  shift
+  "${as_user[@]}" "$@" "$settings_program" >"$log" 2>&1 &
   window_pid=$!
   started $window_pid
   find_window || { cat "$log" >&2; fail "$1: no settings window"; }
@@ -211,12 +218,12 @@ ended_with 0 $window_pid 30 || fail "$backend: saving once the file may be writt
 grep -qx 'speed=32' "$file" || fail "$backend: the value typed before the read-only fault was lost"
 ok "$backend: a read-only file gave a message ($(grep -o 'Not saved.*' "$log" | head -n 1)) and stayed as it was"
 
-# Defaults puts the default values back; saved, they replace speed=31 and nothing else changes.
+# Reset puts the default values back; saved, they replace speed=31 and nothing else changes.
 open_window defaults
-keys alt+f alt+s
-ended_with 0 $window_pid 30 || fail "$backend: Save after Defaults did not close the window (status $status)"
-[ "$(cat "$file")" = "${expected/speed=12/speed=4}" ] || { cat "$file" >&2; fail "$backend: Defaults did not give the default values"; }
-ok "$backend: Defaults gave the default values back"
+keys alt+e alt+s
+ended_with 0 $window_pid 30 || fail "$backend: Save after Reset did not close the window (status $status)"
+[ "$(cat "$file")" = "${expected/speed=12/speed=4}" ] || { cat "$file" >&2; fail "$backend: Reset did not give the default values"; }
+ok "$backend: Reset gave the default values back"
 
 # Keys as in GNOME's and KDE's dialogs: Escape cancels (the file stays as it was, the typed value is
 # not saved), Enter in a field saves what it holds and closes the window.
@@ -324,6 +331,89 @@ keys Escape
 ended_with 0 $window_pid 30 || fail "$backend: Escape did not close the window after the saver failed"
 ok "$backend: a saver that cannot run says why in the window"
 
+# Run from a build tree (the window in settings_window/, the saver in program/, nothing on PATH),
+# Preview finds the saver built there.
+mkdir -p -m 755 "$wl_dir/tree/settings_window" "$wl_dir/tree/program"
+install -m 755 "$settings_program" "$wl_dir/tree/settings_window/corvantis-settings"
+printf '#!/bin/sh\necho "corvantis: the saver of the build tree" >&2\nexit 1\n' >"$wl_dir/tree/program/corvantis"
+chmod 755 "$wl_dir/tree/program/corvantis"
+kept=$settings_program settings_program="$wl_dir/tree/settings_window/corvantis-settings"
+open_window build_tree
+settings_program=$kept
+keys alt+p
+wait_for 20 log_has "$log" '^corvantis-settings: The saver did not run: the saver of the build tree$' ||
+  { cat "$log" >&2; fail "$backend: Preview from a build tree did not find the saver built there"; }
+keys Escape
+ended_with 0 $window_pid 30 || fail "$backend: Escape did not close the window of the build tree"
+ok "$backend: Preview from a build tree runs the saver built there"
+
+# While the saver of Preview covers the screen, the window's own preview stands still (a stand-in
+# saver that shows nothing and waits, so that the window stays in sight); it moves again once the
+# saver has ended.
+mkdir -m 755 "$wl_dir/staying"
+install -m 755 "$settings_program" "$wl_dir/staying/corvantis-settings"
+printf '#!/bin/sh\necho $$ >"%s"\nexec sleep 300\n' "$wl_dir/home/staying.pid" >"$wl_dir/staying/corvantis"
+chmod 755 "$wl_dir/staying/corvantis"
+kept=$settings_program settings_program="$wl_dir/staying/corvantis-settings"
+open_window staying
+settings_program=$kept
+wait_for 20 eval 'screenshot "$shots/staying.png" && python3 "$check" "$shots/staying.png" >/dev/null' ||
+  fail "$backend: the window shows no preview"
+keys alt+p
+wait_for 20 test -s "$wl_dir/home/staying.pid" || { cat "$log" >&2; fail "$backend: Preview started no stand-in saver"; }
+staying_pid=$(cat "$wl_dir/home/staying.pid")
+# The frame shown when the saver started stays; each look takes a screenshot and a second or so.
+screenshot "$shots/paused.png"
+for look in 1 2 3; do
+  screenshot "$shots/paused-$look.png"
+  ! python3 "$check" "$shots/paused.png" "$shots/paused-$look.png" >/dev/null ||
+    fail "$backend: the window's preview moved while the saver of Preview ran"
+done
+kill "$staying_pid"
+wait_for 20 eval 'screenshot "$shots/paused-later.png" && python3 "$check" "$shots/paused.png" "$shots/paused-later.png" >/dev/null' ||
+  fail "$backend: the window's preview did not move again after the saver of Preview ended"
+keys Escape
+ended_with 0 $window_pid 30 || fail "$backend: Escape did not close the window"
+ok "$backend: the window's preview stood still while the saver of Preview ran, and moved again after"
+
+# A UTF-16 settings file (as an editor on Windows may save it) in a folder with a long path: the
+# window says why it shows the defaults, in a message that wraps at the window's width, and Save
+# refuses to write ASCII into it.
+long="$wl_dir/home/a-settings-folder-with-a-name-long-enough-to-be-wider-than-the-window/and-deeper-still/config"
+"${as_user[@]}" mkdir -p "$long/corvantis"
+printf '\xff\xfe[\0S\0e\0t\0t\0i\0n\0g\0]\0\r\0\n\0s\0p\0e\0e\0d\0=\0\x39\0\r\0\n\0' >"$wl_dir/utf16.ini"
+"${as_user[@]}" cp "$wl_dir/utf16.ini" "$long/corvantis/corvantis.ini"
+open_window utf16 XDG_CONFIG_HOME="$long"
+wait_for 20 said "$log" "corvantis-settings: The defaults are shown: cannot read the settings file $long/corvantis/corvantis.ini: it is UTF-16 text; save it as UTF-8" ||
+  { cat "$log" >&2; fail "$backend: a UTF-16 file gave no message"; }
+screenshot "$shots/utf16.png"
+if [ "$backend" = x11 ]; then
+  width_of() { xwininfo -id "$1" | awk '/Width:/ { print $2 }'; }
+  utf16_width=$(width_of "$window")
+  keys Escape
+  ended_with 0 $window_pid 30 || fail "x11: Escape did not close the window"
+  open_window plain
+  [ "$(width_of "$window")" = "$utf16_width" ] ||
+    fail "x11: the window with a message is $utf16_width pixels wide, one without is $(width_of "$window")"
+  keys Escape
+  ended_with 0 $window_pid 30 || fail "x11: Escape did not close the window"
+  open_window utf16 XDG_CONFIG_HOME="$long"
+  wait_for 20 said "$log" "corvantis-settings: The defaults are shown: cannot read the settings file $long/corvantis/corvantis.ini: it is UTF-16 text; save it as UTF-8" ||
+    fail "x11: a UTF-16 file gave no message the second time"
+fi
+keys alt+s
+wait_for 20 said "$log" "corvantis-settings: Not saved: cannot read the settings file $long/corvantis/corvantis.ini: it is UTF-16 text; save it as UTF-8" ||
+  { cat "$log" >&2; fail "$backend: Save over a UTF-16 file did not say why it refused"; }
+cmp -s "$long/corvantis/corvantis.ini" "$wl_dir/utf16.ini" || fail "$backend: Save wrote into the UTF-16 file"
+keys Escape
+ended_with 0 $window_pid 30 || fail "$backend: Escape did not close the window"
+ok "$backend: a UTF-16 file was refused with its reason, in a message no wider than the window"
+
+# The manual page tells what Preview is: the saver full screen, which any input ends.
+manual="$here/../../settings_window/corvantis-settings.1"
+grep -qi 'full screen' "$manual" && ! grep -q 'q or Escape closes it' "$manual" ||
+  fail "the manual page does not say that Preview shows the saver full screen until any input"
+
 # Where XScreenSaver's programs list names Corvantis (the user's ~/.xscreensaver, which wins over
 # the system's list), the window says that XScreenSaver's own settings apply there; where it does
 # not (every window above, and a list in which the entry is switched off), it says nothing of it.
@@ -348,27 +438,67 @@ ended_with 0 $window_pid 30 || fail "$backend: Escape did not close the window"
 ok "$backend: the window says that XScreenSaver's settings apply where its programs list names Corvantis, and only there"
 # "Start the saver after [N] minutes": corvantis-idle beside the window writes its login entry on
 # Save, and removes it when the row is turned off; an entry with the saver's options that the
-# user leaves alone stays as it was.
+# user leaves alone stays as it was. Minutes typed count without leaving the field, Enter in it
+# saves, and it takes no typing while the row is off. On GNOME on Xorg, where the entry cannot
+# start the saver, there is no row, and corvantis-idle refuses the line that writes the entry.
 if [ -n "$idle_program" ]; then
-  stage "$idle_program" >/dev/null
+  idle=$(stage "$idle_program")
   entry="$cfg/autostart/corvantis-idle.desktop"
-  open_window idle_on
-  keys alt+e alt+s
-  ended_with 0 $window_pid 30 || { cat "$log" >&2; fail "$backend: Save with the saver's start at login did not close the window"; }
-  grep -q '^Exec=.*corvantis-idle --minutes 5$' "$entry" || { cat "$entry" >&2; fail "$backend: no login entry for 5 minutes"; }
-  open_window idle_off
-  keys alt+e alt+s
-  ended_with 0 $window_pid 30 || fail "$backend: Save with the start at login turned off did not close the window"
-  [ ! -e "$entry" ] || fail "$backend: the login entry stayed when the row was turned off"
-  "${as_user[@]}" "$wl_dir/bin/$(basename "$idle_program")" --autostart 9 --lock-after 300 \
-    --lock-command "loginctl lock-session" ||
-    fail "corvantis-idle --autostart failed"
-  cp "$entry" "$wl_dir/entry.before"
-  open_window idle_kept
-  keys alt+s
-  ended_with 0 $window_pid 30 || fail "$backend: Save did not close the window"
-  cmp -s "$entry" "$wl_dir/entry.before" || { cat "$entry" >&2; fail "$backend: Save changed a login entry the row did not change"; }
-  "${as_user[@]}" "$wl_dir/bin/$(basename "$idle_program")" --no-autostart
-  ok "$backend: the row writes and removes corvantis-idle's login entry, and leaves one alone that it did not change"
+  minutes_of_entry() { sed -n 's/^Exec=.*corvantis-idle --minutes \([0-9]*\).*/\1/p' "$entry" 2>/dev/null; }
+  if [ "$backend" = x11 ]; then
+    open_window idle_xorg
+    keys alt+a alt+s
+    ended_with 0 $window_pid 30 || { cat "$log" >&2; fail "x11: Save did not close the window"; }
+    [ ! -e "$entry" ] || { cat "$entry" >&2; fail "x11: GNOME on Xorg has the row that starts the saver at login"; }
+    "${as_user[@]}" "$idle" --autostart 5 2>"$wl_dir/idle_xorg.err" && fail "x11: corvantis-idle --autostart was accepted on GNOME on Xorg"
+    grep -qx "corvantis-idle: this is GNOME on Xorg, where the saver cannot show (it needs a Wayland session): .*" \
+      "$wl_dir/idle_xorg.err" || { cat "$wl_dir/idle_xorg.err" >&2; fail "x11: corvantis-idle did not say why it refused GNOME on Xorg"; }
+    [ ! -e "$entry" ] || fail "x11: corvantis-idle wrote its entry on GNOME on Xorg"
+    ok "x11: GNOME on Xorg has no row for the start at login, and corvantis-idle --autostart says why it refuses"
+  else
+    open_window idle_on
+    keys alt+a alt+s
+    ended_with 0 $window_pid 30 || { cat "$log" >&2; fail "$backend: Save with the saver's start at login did not close the window"; }
+    grep -q '^Exec=.*corvantis-idle --minutes 5$' "$entry" || { cat "$entry" >&2; fail "$backend: no login entry for 5 minutes"; }
+    open_window idle_off
+    keys alt+a alt+s
+    ended_with 0 $window_pid 30 || fail "$backend: Save with the start at login turned off did not close the window"
+    [ ! -e "$entry" ] || fail "$backend: the login entry stayed when the row was turned off"
+    # Typed, then Save at once: the typed minutes.
+    open_window idle_typed
+    keys alt+a Tab ctrl+a text:7 alt+s
+    ended_with 0 $window_pid 30 || { cat "$log" >&2; fail "$backend: Save with typed minutes did not close the window"; }
+    [ "$(minutes_of_entry)" = 7 ] || { cat "$entry" >&2; fail "$backend: Save in the minutes field did not take the typed minutes"; }
+    # Enter in the minutes field saves them (the mnemonic turns the row off and on again).
+    open_window idle_enter
+    keys alt+a alt+a Tab ctrl+a text:8 Return
+    ended_with 0 $window_pid 30 || { cat "$log" >&2; fail "$backend: Enter in the minutes field did not save and close the window"; }
+    [ "$(minutes_of_entry)" = 8 ] || { cat "$entry" >&2; fail "$backend: Enter in the minutes field did not save 8"; }
+    # Off, the field takes no typing: turned on again, it still says 8, and nothing changes.
+    cp "$entry" "$wl_dir/entry.before"
+    open_window idle_off_typed
+    keys alt+a Tab ctrl+a text:9 alt+a alt+s
+    ended_with 0 $window_pid 30 || { cat "$log" >&2; fail "$backend: Save did not close the window"; }
+    cmp -s "$entry" "$wl_dir/entry.before" || { cat "$entry" >&2; fail "$backend: the minutes field took typing while its row was off"; }
+    ok "$backend: minutes typed count at Save, Enter in their field saves, and the field is off with its row"
+
+    "${as_user[@]}" "$idle" --autostart 9 --lock-after 300 --lock-command "loginctl lock-session" ||
+      fail "corvantis-idle --autostart failed"
+    cp "$entry" "$wl_dir/entry.before"
+    open_window idle_kept
+    keys alt+s
+    ended_with 0 $window_pid 30 || fail "$backend: Save did not close the window"
+    cmp -s "$entry" "$wl_dir/entry.before" || { cat "$entry" >&2; fail "$backend: Save changed a login entry the row did not change"; }
+    # An entry that GNOME skips (Hidden=true) shows the row off: ticking it makes an entry that
+    # GNOME runs, with the minutes and the saver's options it had.
+    printf 'Hidden=true\n' | "${as_user[@]}" tee -a "$entry" >/dev/null
+    open_window idle_hidden
+    keys alt+a alt+s
+    ended_with 0 $window_pid 30 || fail "$backend: Save did not close the window"
+    grep -qx 'Exec=.*corvantis-idle --minutes 9 --lock-after 300 --lock-command "loginctl lock-session"' "$entry" &&
+      ! grep -q '^Hidden' "$entry" || { cat "$entry" >&2; fail "$backend: ticking the row of an entry that GNOME skips did not make it run"; }
+    "${as_user[@]}" "$idle" --no-autostart
+    ok "$backend: the row writes and removes corvantis-idle's login entry, and leaves one alone that it did not change"
+  fi
 fi
 echo "screenshots: $shots"
