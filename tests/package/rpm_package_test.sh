@@ -47,7 +47,7 @@ mkdir -p "$work/contents"
 # The lock screen's PAM service: the login stack of Fedora and openSUSE (Debian's common-auth is not
 # there), a configuration file that an update leaves alone once changed.
 pam=$work/contents/etc/pam.d/corvantis
-grep -Eq '^auth +include +login$' "$pam" && grep -Eq '^account +include +login$' "$pam" && ! grep -q common-auth "$pam" ||
+grep -Eq '^auth +include +login$' "$pam" && grep -Eq '^account +include +login$' "$pam" && ! grep -q '^@include' "$pam" ||
   fail "the RPM's /etc/pam.d/corvantis is not its own: $(cat "$pam")"
 rpm -qp --configfiles "$rpm" | grep -qx /etc/pam.d/corvantis || fail "/etc/pam.d/corvantis is no configuration file of the RPM"
 rpm -qp --qf '[%{FILEFLAGS:fflags} %{FILENAMES}\n]' "$rpm" | grep -qx 'cn /etc/pam.d/corvantis' ||
@@ -82,7 +82,7 @@ ok "the installed program writes --png frames"
 
 rpm --root "$root" -e corvantis >"$work/rpm.log" 2>&1 || fail "rpm -e failed: $(cat "$work/rpm.log")"
 # What stays are the system's folders that rpm made on the way (a real system has them already).
-left=$(cd "$root" && find usr ! -type d 2>/dev/null | sort)
+left=$(cd "$root" && find usr etc/pam.d ! -type d 2>/dev/null | sort)
 [ -z "$left" ] || fail "rpm -e left: $left"
 for d in /usr/share/doc/corvantis /usr/libexec/xscreensaver /usr/share/xscreensaver /usr/share/applications/screensavers; do
   [ ! -e "$root$d" ] || fail "rpm -e left the folder $d"
