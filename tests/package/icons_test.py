@@ -3,7 +3,8 @@
 (io.github.corvantis.Corvantis) and, where the settings window is built, for the window
 (io.github.corvantis.Settings): a PNG of each size at that size, with transparent corners, and at
 16 to 48 pixels a ribbon that still reads: a fair share of bright pixels, green ones and red ones,
-not a nearly black square as a shrunk frame of the animation is."""
+not a nearly black square as a shrunk frame of the animation is. The window's icon is not the
+saver's: a menu or a dock tells them apart at every size."""
 import os
 import struct
 import subprocess
@@ -82,6 +83,13 @@ def main(prefix):
             assert os.path.isfile(path), f"no icon {path}"
             found.append(f"{size}{check(path, size)}")
         print(f"ok: {name}: {', '.join(found)}")
+    if len(names) == 2:
+        for size in SIZES:
+            saver, window = (read_png(os.path.join(prefix, "share", "icons", "hicolor", f"{size}x{size}", "apps",
+                                                   name + ".png"))[2] for name in names)
+            differ = sum(a != b for row_a, row_b in zip(saver, window) for a, b in zip(row_a, row_b))
+            assert differ >= size * size // 10, f"the window's {size}x{size} icon is the saver's ({differ} pixels differ)"
+        print("ok: the window's icon is not the saver's at any size")
     return 0
 
 
