@@ -483,9 +483,15 @@ void ShowNextFrame(Picture& picture) {
     NoteCommitted(picture);
 }
 
-std::unique_ptr<Picture> MakeCoverPicture(WaylandSession& session, WaylandOutput& output) {
+std::unique_ptr<Picture> MakeCoverPicture(WaylandSession& session, WaylandOutput& output, bool asksKeyboard) {
     std::unique_ptr<Picture> made = MakeLayerPicture(session, output, false);
     made->cover = true;
+    if (asksKeyboard) {
+        made->asksKeyboard = true;
+        zwlr_layer_surface_v1_set_keyboard_interactivity(made->layer,
+                                                         ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+        wl_surface_commit(made->surface);
+    }
     return made;
 }
 

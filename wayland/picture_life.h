@@ -38,10 +38,11 @@ void TakeAnimation(Picture& picture, const AnimationState& animation);
 
 // A black cover of `output` on the overlay layer for a saver that stands aside for a screen lock:
 // the compositor puts it below the surfaces already on that layer, the locker's among them. It
-// takes the keyboard as the saver does, so that the compositor gives it back to the cover once the
-// locker's surfaces have gone; while they are there, they have it. Where the compositor offers
-// a viewport its buffer is a few pixels, stretched.
-std::unique_ptr<Picture> MakeCoverPicture(WaylandSession& session, WaylandOutput& output);
+// asks for the keyboard from the start where the picture it takes the place of did, so that the
+// keyboard stays with the saver's surfaces while they change places, and comes back to the cover
+// once the locker's surfaces have gone (while they are there, they have it). Where the compositor
+// offers a viewport its buffer is a few pixels, stretched.
+std::unique_ptr<Picture> MakeCoverPicture(WaylandSession& session, WaylandOutput& output, bool asksKeyboard);
 
 // A layer surface of the saver asks for the keyboard (exclusively) or gives up asking.
 void AskForKeyboard(Picture& picture, bool wanted);

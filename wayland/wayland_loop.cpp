@@ -120,7 +120,7 @@ void ArrangeOutputs(WaylandClient& client) {
     for (const NewCover& cover : plan.covers) {
         WaylandOutput& output = *session.outputs[cover.output];
         if (client.lock.aside && session.globals.layerShell != nullptr) {
-            client.pictures.push_back(MakeCoverPicture(session, output));
+            client.pictures.push_back(MakeCoverPicture(session, output, false));
             client.pictures.back()->resumesAnimation = cover.animated;
             client.pictures.back()->keyboardBarred = true;
         } else {
@@ -212,7 +212,7 @@ void RenewCovers(WaylandClient& client) {
     for (size_t i = 0; i < count; ++i) {
         Picture& old = *client.pictures[i];
         if (old.output == nullptr || old.stage == PictureStage::closed || old.layer == nullptr) continue;
-        std::unique_ptr<Picture> cover = MakeCoverPicture(client.session, *old.output);
+        std::unique_ptr<Picture> cover = MakeCoverPicture(client.session, *old.output, old.asksKeyboard);
         cover->replaces = &old;
         cover->animation = old.animation;
         cover->resumesAnimation = old.resumesAnimation || old.content == PictureContent::animation;
@@ -254,8 +254,11 @@ bool AllAnswered(const WaylandClient& client) {
 
 // Each of the saver's layer surfaces asks for the keyboard while the compositor shows it, unless
 // it covers an output that came while the saver stood aside.
+// A picture keeps the ask it was made with until the compositor has answered for it.
 void FollowKeyboardAsks(WaylandClient& client) {
-    for (auto& picture : client.pictures) AskForKeyboard(*picture, picture->onOutput && !picture->keyboardBarred);
+    for (auto& picture : client.pictures) {
+        if (picture->answered) AskForKeyboard(*picture, picture->onOutput && !picture->keyboardBarred);
+    }
 }
 
 void StepScreenLock(WaylandClient& client, LockEvent event);
@@ -334,6 +337,7 @@ void FirstLook(WaylandClient& client) {
 // lock command, the time, and the covers.
 void FollowLock(WaylandClient& client, bool outputsChanged) {
     RetireCovered(client);
+    FollowKeyboardAsks(client);
     FirstLook(client);
     if (client.looked && NoneShown(client) != client.hidden) {
         client.hidden = !client.hidden;
@@ -344,7 +348,9 @@ void FollowLock(WaylandClient& client, bool outputsChanged) {
     // first is a hint of a lock.
     const FocusNews news = TakeFocusNews(client.seat);
     if (news.taken) StepScreenLock(client, LockEvent::keyboardTaken);
-    if (news.fought && !outputsChanged) StepScreenLock(client, LockEvent::keyboardFought);
+    // The keyboard moves back and forth, too, while the compositor first gives it to the saver.
+    const bool focusSettled = client.looked && client.keyboardLook == nullptr;
+    if (news.fought && !outputsChanged && focusSettled) StepScreenLock(client, LockEvent::keyboardFought);
     if (news.back) StepScreenLock(client, LockEvent::keyboardBack);
     if (client.lockCommand.pid > 0) {
         std::string message;

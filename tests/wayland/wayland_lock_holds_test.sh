@@ -9,7 +9,8 @@
 # - a saver too slow to read (stopped for 0.6 s while the locker takes the seat): the lock still
 #   shows and gets the whole password;
 # - a key read just after the grace time starts the lock rather than ending the saver;
-# - a saver started under a lock draws nothing, starts no second locker, and ends with the unlock.
+# - a saver started under a lock draws nothing, stays below it when its own lock command fails
+#   there, and ends with the unlock.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wl_session.sh"
 hack=$(stage "$1")
@@ -120,11 +121,14 @@ ok "a key read just after the grace time starts the lock, and does not end the s
 
 "${as_locker[@]}" swaylock -f -c $lock || fail "swaylock -f before the saver failed"
 saver --lock-after 1 --lock-command "$lock_command"
-# Past its grace time, under the lock: no second locker, and nothing drawn.
+# Under the lock it draws nothing. What holds the keyboard might be no lock (a launcher left open),
+# so its lock command runs at the grace time all the same; it fails against the lock there, and the
+# saver stays below that lock and takes no key from it.
 wait_for 30 eval '[ "$(commits_for 1)" = 0 ]' || fail "under a lock: the saver keeps drawing"
-sleep 1
-[ ! -e "$marker" ] || fail "under a lock: the saver started a second locker"
+wait_for 30 test -e "$marker" || fail "under a lock: the lock command did not run at the grace time"
+wait_for 30 log_has "$log" 'corvantis: the lock command' || fail "under a lock: the second locker's failure was not told"
+! stopped "$pid" || fail "under a lock: the saver ended before the unlock"
 type_password
 wait_for 30 none_running swaylock || fail "under a lock: the password typed at once did not unlock"
 ended_with 0 "$pid" 30 || fail "under a lock: the saver did not end with the unlock (status $status)"
-ok "a saver started under a lock draws nothing, starts no locker, and ends with the unlock"
+ok "a saver started under a lock draws nothing, stays below it, and ends with the unlock"
