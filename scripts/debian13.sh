@@ -23,7 +23,7 @@ top=$(cd "$here/.." && pwd)
 # it shows its password field with; D-Bus and GLib's tools for GNOME; the libraries of the programs
 # under test; an X server, input and screenshots for the tests that watch a nested compositor.
 packages=(sway swaylock swayidle grim wtype wayvnc foot weston
-          kwin-wayland kscreenlocker plasma-workspace qt6-wayland layer-shell-qt
+          kwin-wayland libkscreenlocker6 plasma-workspace qt6-wayland layer-shell-qt
           qml6-module-org-kde-kirigami qml6-module-qtquick-controls qml6-module-qtquick-layouts
           gnome-shell mutter gnome-settings-daemon-common libgl1-mesa-dri
           dbus-daemon dbus-bin libglib2.0-bin python3 procps passwd login libpam-runtime
@@ -59,7 +59,7 @@ mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
 mount -t tmpfs -o mode=755 tmpfs "$root/run"
 mkdir -m 1777 "$root/run/lock"
 exec chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
-  TERM=dumb CI="${CI:-}" "$@"
+  TERM=dumb CI="${CI:-}" XDG_CONFIG_HOME="${XDG_CONFIG_HOME:-/root/.config}" "$@"
 INNER
 }
 
