@@ -84,9 +84,9 @@ bool IsFile(const std::string& path) {
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// The service's configuration file, or "" when there is none: then PAM would quietly take the
-// service "other", which may let anybody in or nobody, so the check fails instead.
-std::string ServiceFile(const PamService& service) {
+}  // namespace
+
+std::string PamServiceFile(const PamService& service) {
     if (service.configFolder != nullptr) {
         const std::string path = std::string(service.configFolder) + "/" + service.name;
         return IsFile(path) ? path : "";
@@ -97,6 +97,8 @@ std::string ServiceFile(const PamService& service) {
     }
     return "";
 }
+
+namespace {
 
 // The child's memory stays in RAM where the system allows it. Locking future memory too is safe
 // only without a limit: under RLIMIT_MEMLOCK it would make PAM's own allocations fail.
@@ -117,7 +119,7 @@ struct ChildAnswer {
 // The check itself, in the child: the service file, the user, then PAM.
 ChildAnswer CheckWithPam(const PasswordBuffer& password, const PamService& service) {
     if (password.bytes == nullptr) return {failedMark, "no memory for the password"};
-    if (ServiceFile(service).empty()) {
+    if (PamServiceFile(service).empty()) {
         return {failedMark, std::string("PAM has no service file ") +
                                 (service.configFolder != nullptr ? service.configFolder : "/etc/pam.d") + "/" +
                                 service.name};

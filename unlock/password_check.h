@@ -21,6 +21,12 @@ struct PamService {
     const char* configFolder = nullptr;
 };
 
+// The service's configuration file (in the given folder, else /etc/pam.d or /usr/lib/pam.d), or
+// "" when there is none. A check fails without asking PAM then: PAM would quietly take the service
+// "other" instead, which lets everybody in on some systems and nobody on others. The program can
+// ask this before it locks, and refuse to lock what it could never unlock.
+std::string PamServiceFile(const PamService& service = {});
+
 enum class CheckOutcome {
     running,   // no answer yet: poll the descriptor again
     accepted,  // the password is right and the account may log in

@@ -110,6 +110,9 @@ TEST_F(UnlockPasswordCheck, OutcomesOfTheServices) {
     }
     EXPECT_NE(Check("corvantis", "secret").reason.find(folder + "/corvantis"), std::string::npos)
         << "the reason names the file that is missing";
+    // What the program asks before it locks.
+    EXPECT_EQ(PamServiceFile(Service("permit")), folder + "/permit");
+    EXPECT_EQ(PamServiceFile(Service("corvantis")), "");
 }
 
 // The conversation hands PAM the typed bytes exactly, UTF-8 and spaces included.
