@@ -4,11 +4,38 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
 #include <cerrno>
+
+namespace {
+
+// The folder's path with links and dots resolved, or as given where it cannot be.
+std::string ResolvedFolder(const std::string& folder) {
+    char resolved[PATH_MAX];
+    if (realpath(folder.c_str(), resolved) != nullptr) return resolved;
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// WAYLAND_DISPLAY names a socket in the runtime folder, or gives its whole path: a path to a
+// socket in the runtime folder is the same display as its name, and gets the same lock.
+std::string DisplayName(const char* runtimeFolder, const char* display) {
+    std::string name = display != nullptr && display[0] != '\0' ? display : "wayland-0";
+    const size_t slash = name.rfind('/');
+    if (name[0] == '/' && slash + 1 < name.size() &&
+        ResolvedFolder(name.substr(0, slash + 1)) == ResolvedFolder(runtimeFolder)) {
+        return name.substr(slash + 1);
+    }
+    return name;
+}
+
+}  // namespace
 
 std::string SaverLockPath(const char* runtimeFolder, const char* display) {
     if (runtimeFolder == nullptr || runtimeFolder[0] != '/') return "";
-    std::string name = display != nullptr && display[0] != '\0' ? display : "wayland-0";
+    std::string name = DisplayName(runtimeFolder, display);
     for (char& c : name) {
         if (c == '/') c = '_';
     }

@@ -8,6 +8,7 @@
 #include "linux/messages.h"
 #include "viewporter-client.h"
 #include "xdg-decoration-client.h"
+#include "xdg-output-client.h"
 #include "xdg-shell-client.h"
 
 namespace {
@@ -41,6 +42,28 @@ void OnOutputScale(void* data, wl_output*, int32_t scale) {
 
 void OnOutputName(void* data, wl_output*, const char* name) {
     static_cast<WaylandOutput*>(data)->name = name;
+}
+
+// xdg-output's name stands where wl_output gives none.
+void OnXdgOutputName(void* data, zxdg_output_v1*, const char* name) {
+    WaylandOutput& output = *static_cast<WaylandOutput*>(data);
+    if (output.name.empty()) output.name = name;
+}
+void OnXdgOutputPosition(void*, zxdg_output_v1*, int32_t, int32_t) {}
+void OnXdgOutputSize(void*, zxdg_output_v1*, int32_t, int32_t) {}
+void OnXdgOutputDone(void*, zxdg_output_v1*) {}
+void OnXdgOutputDescription(void*, zxdg_output_v1*, const char*) {}
+
+const zxdg_output_v1_listener xdgOutputListener = {.logical_position = OnXdgOutputPosition,
+                                                   .logical_size = OnXdgOutputSize,
+                                                   .done = OnXdgOutputDone,
+                                                   .name = OnXdgOutputName,
+                                                   .description = OnXdgOutputDescription};
+
+void FollowXdgOutput(WaylandSession& session, WaylandOutput& output) {
+    if (session.globals.xdgOutputManager == nullptr || output.xdgOutput != nullptr) return;
+    output.xdgOutput = zxdg_output_manager_v1_get_xdg_output(session.globals.xdgOutputManager, output.output);
+    zxdg_output_v1_add_listener(output.xdgOutput, &xdgOutputListener, &output);
 }
 
 void OnOutputDescription(void*, wl_output*, const char*) {}
@@ -84,12 +107,17 @@ void OnRegistryGlobal(void* data, wl_registry* registry, uint32_t name, const ch
     } else if (is(wl_seat_interface) && session.seat == nullptr) {
         session.seat = Bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
         if (session.seatFound != nullptr) session.seatFound(session.seatContext, session.seat);
+    } else if (is(zxdg_output_manager_v1_interface) && version >= 2 && globals.xdgOutputManager == nullptr) {
+        globals.xdgOutputManager =
+            Bind<zxdg_output_manager_v1>(registry, name, &zxdg_output_manager_v1_interface, version, 3);
+        for (auto& output : session.outputs) FollowXdgOutput(session, *output);
     } else if (is(wl_output_interface) && version >= 2) {
         auto output = std::make_unique<WaylandOutput>();
         output->session = &session;
         output->globalName = name;
         output->output = Bind<wl_output>(registry, name, &wl_output_interface, version, 4);
         wl_output_add_listener(output->output, &outputListener, output.get());
+        FollowXdgOutput(session, *output);
         session.outputs.push_back(std::move(output));
         session.outputChanges.pending = true;
     }
@@ -126,10 +154,11 @@ bool ConnectWaylandSession(WaylandSession& session, wl_display* display, std::st
 }
 
 void ReleaseWaylandSession(WaylandSession& session) {
-    for (auto& output : session.outputs) ReleaseOutput(output->output);
+    for (auto& output : session.outputs) ReleaseOutput(*output);
     session.outputs.clear();
     WaylandGlobals& globals = session.globals;
     if (globals.decorationManager != nullptr) zxdg_decoration_manager_v1_destroy(globals.decorationManager);
+    if (globals.xdgOutputManager != nullptr) zxdg_output_manager_v1_destroy(globals.xdgOutputManager);
     if (globals.fractionalManager != nullptr) wp_fractional_scale_manager_v1_destroy(globals.fractionalManager);
     if (globals.viewporter != nullptr) wp_viewporter_destroy(globals.viewporter);
     if (globals.layerShell != nullptr) {
@@ -143,9 +172,11 @@ void ReleaseWaylandSession(WaylandSession& session) {
     globals = WaylandGlobals{};
 }
 
-void ReleaseOutput(wl_output* output) {
-    if (wl_output_get_version(output) >= 3) wl_output_release(output);
-    else wl_output_destroy(output);
+void ReleaseOutput(WaylandOutput& output) {
+    if (output.xdgOutput != nullptr) zxdg_output_v1_destroy(output.xdgOutput);
+    output.xdgOutput = nullptr;
+    if (wl_output_get_version(output.output) >= 3) wl_output_release(output.output);
+    else wl_output_destroy(output.output);
 }
 
 std::string OutputNames(const WaylandSession& session) {

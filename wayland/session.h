@@ -13,6 +13,8 @@ struct zwlr_layer_shell_v1;
 struct wp_viewporter;
 struct wp_fractional_scale_manager_v1;
 struct zxdg_decoration_manager_v1;
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1;
 
 // The compositor's globals that the program binds.
 struct WaylandGlobals {
@@ -24,6 +26,7 @@ struct WaylandGlobals {
     wp_viewporter* viewporter = nullptr;
     wp_fractional_scale_manager_v1* fractionalManager = nullptr;
     zxdg_decoration_manager_v1* decorationManager = nullptr;  // title bars drawn by the compositor
+    zxdg_output_manager_v1* xdgOutputManager = nullptr;       // output names before wl_output 4
 };
 
 struct WaylandSession;
@@ -33,7 +36,9 @@ struct WaylandOutput {
     WaylandSession* session = nullptr;
     uint32_t globalName = 0;  // its registry name, by which the compositor says it went
     wl_output* output = nullptr;
-    std::string name;         // "DP-1", "HEADLESS-2"; empty before wl_output version 4
+    zxdg_output_v1* xdgOutput = nullptr;
+    std::string name;         // "DP-1", "HEADLESS-2": from wl_output 4, else from xdg-output (mutter
+                              // 43 has only that); empty where neither says
     int32_t scale = 1;
     int32_t pixelWidth = 0;   // its current mode, before the output's transform; 0 before the
     int32_t pixelHeight = 0;  // compositor says
@@ -77,7 +82,7 @@ bool ConnectWaylandSession(WaylandSession& session, wl_display* display, std::st
 void ReleaseWaylandSession(WaylandSession& session);
 
 // Lets go of an output: release where its version has it (3 on), else destroy.
-void ReleaseOutput(wl_output* output);
+void ReleaseOutput(WaylandOutput& output);
 
 // The names of the outputs, for a message: "HEADLESS-1, HEADLESS-2", or "none".
 std::string OutputNames(const WaylandSession& session);

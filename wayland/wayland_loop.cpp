@@ -98,7 +98,7 @@ void ArrangeOutputs(WaylandClient& client) {
         std::erase_if(session.outputs, [&](const std::unique_ptr<WaylandOutput>& output) {
             if (output->globalName != name) return false;
             for (auto& picture : client.pictures) ForgetOutput(*picture, output.get());
-            ReleaseOutput(output->output);
+            ReleaseOutput(*output);
             return true;
         });
     }

@@ -17,6 +17,20 @@ TEST(OneSaver, TheLockFileIsNamedAfterTheDisplayInTheRuntimeFolder) {
     EXPECT_EQ(SaverLockPath("relative", "wayland-1"), "");
 }
 
+// A display given as the whole path of a socket in the runtime folder is the display of that name:
+// two savers started one way and the other share one lock.
+TEST(OneSaver, ADisplayGivenByItsPathIsTheDisplayOfItsName) {
+    char folder[] = "/tmp/corvantis-one-saver-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string named = SaverLockPath(folder, "wayland-1");
+    EXPECT_EQ(SaverLockPath(folder, (std::string(folder) + "/wayland-1").c_str()), named);
+    EXPECT_EQ(SaverLockPath(folder, (std::string(folder) + "//./wayland-1").c_str()), named);
+    EXPECT_EQ(SaverLockPath((std::string(folder) + "/").c_str(), (std::string(folder) + "/wayland-1").c_str()),
+              SaverLockPath((std::string(folder) + "/").c_str(), "wayland-1"));
+    EXPECT_NE(SaverLockPath(folder, "/elsewhere/wayland-1"), named);
+    rmdir(folder);
+}
+
 // A second taker in another process finds the lock taken; once the first process has ended (in
 // any way), the lock is free again.
 TEST(OneSaver, OneHolderAtATimeAndNothingStaleAfterIt) {

@@ -123,6 +123,17 @@ wait_for 30 "$screen_probe" frames root 1 2 >/dev/null 2>&1 || fail "mutter: no 
 xdotool key a
 ended_with 0 "$pid" 30 || fail "mutter: a key did not end the saver with status 0 (status $status)"
 ok "on mutter the saver is a fullscreen window whose frames are exactly the core's, with no cursor; one saver at a time; a key ends it"
+# mutter 43's wl_output (version 3) names no output; xdg-output does, and --output takes that name.
+named=$("${as_user[@]}" WAYLAND_DISPLAY=mutter "$hack" --mode saver --output none-such 2>&1 | sed -n 's/.*(outputs: \(.*\))$/\1/p')
+[ -n "$named" ] && [ "$named" != "(unnamed)" ] || fail "mutter: the outputs have no names ($named)"
+"${as_user[@]}" WAYLAND_DISPLAY=mutter "$hack" --mode saver --output "${named%%, *}" 2>"$wl_dir/named.log" &
+pid=$!
+started $pid
+# A refusal comes at once; the saver that is not refused runs until it is stopped.
+! ended_with 1 "$pid" 2 || { cat "$wl_dir/named.log" >&2; fail "mutter: --output ${named%%, *} was refused"; }
+kill "$pid"
+ended_with 143 "$pid" 30 || fail "mutter: the saver on ${named%%, *} did not stop (status $status)"
+ok "on mutter the outputs have their names from xdg-output: $named"
 
 # The settings window's Preview on mutter: the saver beside the window (where the window finds it
 # first), full screen with the window's values (the defaults: no settings file).
