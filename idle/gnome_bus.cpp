@@ -6,7 +6,12 @@ constexpr char monitorName[] = "org.gnome.Mutter.IdleMonitor";
 constexpr char monitorPath[] = "/org/gnome/Mutter/IdleMonitor/Core";
 constexpr char sessionName[] = "org.gnome.SessionManager";
 constexpr char sessionPath[] = "/org/gnome/SessionManager";
-constexpr char shieldName[] = "org.gnome.ScreenSaver";
+// GNOME's blank and lock: gnome-shell announces them on its own name, and org.gnome.ScreenSaver
+// (a service that D-Bus starts only when something calls it) forwards them. Both speak the
+// interface org.gnome.ScreenSaver at the same path; a saver must hear the shell even where nothing
+// has started the other.
+constexpr char shieldInterface[] = "org.gnome.ScreenSaver";
+constexpr const char* shieldNames[] = {"org.gnome.Shell.ScreenShield", "org.gnome.ScreenSaver"};
 constexpr char shieldPath[] = "/org/gnome/ScreenSaver";
 // GsmInhibitorFlag: 8 inhibits the session being marked idle (1 logout, 2 user switch, 4 suspend).
 constexpr guint32 inhibitIdle = 8;
@@ -127,8 +132,8 @@ void ShieldChanged(GDBusConnection*, const char*, const char*, const char*, cons
     Report(active ? IdleEvent::shieldUp : IdleEvent::shieldDown);
 }
 
-void ShieldAppeared(GDBusConnection*, const char*, const char*, gpointer) {
-    Call(shieldName, shieldPath, shieldName, "GetActive", nullptr, "(b)", ShieldAnswered);
+void ShieldAppeared(GDBusConnection*, const char* name, const char*, gpointer) {
+    Call(name, shieldPath, shieldInterface, "GetActive", nullptr, "(b)", ShieldAnswered);
 }
 void ShieldVanished(GDBusConnection*, const char*, gpointer) { Report(IdleEvent::shieldDown); }
 
@@ -152,11 +157,13 @@ void WatchGnome(GDBusConnection* bus, int idleSeconds, GnomeBusListener listener
     Subscribe(monitorName, monitorName, "WatchFired", monitorPath, WatchFired);
     Subscribe(sessionName, sessionName, "InhibitorAdded", sessionPath, InhibitorsChanged);
     Subscribe(sessionName, sessionName, "InhibitorRemoved", sessionPath, InhibitorsChanged);
-    Subscribe(shieldName, shieldName, "ActiveChanged", shieldPath, ShieldChanged);
+    for (const char* name : shieldNames) Subscribe(name, shieldInterface, "ActiveChanged", shieldPath, ShieldChanged);
     g_bus_watch_name_on_connection(bus, sessionName, G_BUS_NAME_WATCHER_FLAGS_NONE, SessionAppeared,
                                    SessionVanished, nullptr, nullptr);
-    g_bus_watch_name_on_connection(bus, shieldName, G_BUS_NAME_WATCHER_FLAGS_NONE, ShieldAppeared, ShieldVanished,
-                                   nullptr, nullptr);
+    for (const char* name : shieldNames) {
+        g_bus_watch_name_on_connection(bus, name, G_BUS_NAME_WATCHER_FLAGS_NONE, ShieldAppeared, ShieldVanished,
+                                       nullptr, nullptr);
+    }
     g_bus_watch_name_on_connection(bus, monitorName, G_BUS_NAME_WATCHER_FLAGS_NONE, MonitorAppeared,
                                    MonitorVanished, nullptr, nullptr);
 }

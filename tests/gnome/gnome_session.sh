@@ -67,7 +67,7 @@ start_standin() {
   started $!
   wait_for 30 log_has "$standin_log" '^ready$' || { cat "$standin_log" >&2; fail "gnome_standin owns no names"; }
 }
-lock_screen() { call org.gnome.ScreenSaver /org/gnome/ScreenSaver org.gnome.ScreenSaver.SetActive "$1" >/dev/null; }
+lock_screen() { call org.gnome.Shell.ScreenShield /org/gnome/ScreenSaver org.gnome.ScreenSaver.SetActive "$1" >/dev/null; }
 idle_inhibit() {
   call org.gnome.SessionManager /org/gnome/SessionManager org.gnome.SessionManager.Inhibit \
     test 0 "a video plays" "$1" | number

@@ -3,7 +3,9 @@
 // that corvantis-idle uses, and the ones a test drives them by, as GNOME's interfaces define them:
 //   org.gnome.SessionManager: Inhibit(s app_id, u toplevel_xid, s reason, u flags) -> u cookie,
 //     Uninhibit(u cookie), IsInhibited(u flags) -> b, signals InhibitorAdded(o), InhibitorRemoved(o);
-//   org.gnome.ScreenSaver: GetActive() -> b, SetActive(b) -> b, Lock(), signal ActiveChanged(b).
+//   org.gnome.ScreenSaver: GetActive() -> b, SetActive(b) -> b, Lock(), signal ActiveChanged(b),
+//     on gnome-shell's own name org.gnome.Shell.ScreenShield, as the shell has it; the service of
+//     the name org.gnome.ScreenSaver, which forwards it, runs only where something started it.
 // Every call is written to stdout, one line each ("IsInhibited 8 from :1.7"), and "ready" once
 // both names are owned.
 #include <gio/gio.h>
@@ -129,7 +131,7 @@ int main() {
     g_dbus_connection_register_object(bus, "/org/gnome/ScreenSaver", node->interfaces[1], &vtable, nullptr, nullptr,
                                       nullptr);
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-    for (const char* name : {"org.gnome.SessionManager", "org.gnome.ScreenSaver"}) {
+    for (const char* name : {"org.gnome.SessionManager", "org.gnome.Shell.ScreenShield"}) {
         g_bus_own_name_on_connection(bus, name, G_BUS_NAME_OWNER_FLAGS_NONE, NameAcquired, NameLost, loop, nullptr);
     }
     g_main_loop_run(loop);

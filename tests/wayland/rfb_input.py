@@ -9,7 +9,10 @@ and keyboard on the compositor's seat. Events, in order:
   scroll X Y DIR  one step of the wheel at X,Y, DIR up or down (buttons 4 and 5, mask 8 and 16)
   down KEYSYM     a key pressed and held (a modifier for the keys that follow)
   up KEYSYM       a held key released
-Exits 0 once the server has read every event (it closes the connection after them)."""
+Exits 0 once the server has read every event (it closes the connection after them).
+  hold            alone: stays connected until the server closes or the program is stopped.
+                  wayvnc 0.9 (Debian 13) brings its pointer and keyboard to the seat only while a
+                  client is connected; 0.5 (Debian 12) brings them when it starts."""
 import socket
 import struct
 import sys
@@ -78,9 +81,22 @@ def events(words):
     return data
 
 
+def hold(path):
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as connection:
+        connection.settimeout(30)
+        connection.connect(path)
+        handshake(connection)
+        connection.settimeout(None)
+        while connection.recv(4096):
+            pass
+    return 0
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
+    if sys.argv[2:] == ["hold"]:
+        return hold(sys.argv[1])
     data = events(sys.argv[2:])
     with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as connection:
         connection.settimeout(30)

@@ -10,7 +10,10 @@
 #   shows and gets the whole password;
 # - a key read just after the grace time starts the lock rather than ending the saver;
 # - a saver started under a lock draws nothing, stays below it when its own lock command fails
-#   there, and ends with the unlock.
+#   there, and ends with the unlock;
+# - a launcher left open when the saver starts (fuzzel: an overlay surface with the exclusive
+#   keyboard) is no lock: the saver's lock comes at the grace time, and a pointer move after it
+#   unlocks nothing.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wl_session.sh"
 hack=$(stage "$1")
@@ -132,3 +135,24 @@ type_password
 wait_for 30 none_running swaylock || fail "under a lock: the password typed at once did not unlock"
 ended_with 0 "$pid" 30 || fail "under a lock: the saver did not end with the unlock (status $status)"
 ok "a saver started under a lock draws nothing, stays below it, and ends with the unlock"
+
+# --- A launcher left open, with wayvnc's pointer and keyboard.
+start_sway 'for_window [app_id="foot"] fullscreen enable'
+desktop_window
+start_vnc "$out"
+type_password() { vnc type "$password" key 0xff0d; }
+"${as_user[@]}" fuzzel --layer=overlay -b 0000ffff >"$wl_dir/fuzzel.log" 2>&1 &
+started $!
+wait_for 30 "${as_user[@]}" python3 "$screen_watch" has "$out" 0000ff || fail "the launcher did not show"
+saver --lock-after 2 --lock-command "$lock_command"
+"${as_user[@]}" python3 "$screen_watch" "$out" $lock 60 --never $window,$desktop ||
+  { program_words; fail "a launcher left open: the lock did not come, or the desktop showed"; }
+vnc move 100 100
+vnc move 150 150
+! none_running swaylock || fail "a launcher left open: a pointer move ended the lock"
+type_password
+wait_for 30 none_running swaylock || fail "a launcher left open: the password typed at once did not unlock"
+# The saver ended under the lock, or (read late, on a loaded machine) ends with the first key now.
+stopped "$pid" || vnc key 0x61
+ended_with 0 "$pid" 30 || fail "a launcher left open: the saver did not end (status $status)"
+ok "a launcher that holds the keyboard when the saver starts is no lock: the lock comes at the grace time"

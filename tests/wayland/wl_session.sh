@@ -93,7 +93,7 @@ start_sway() {
   new_runtime_dir
   local config="$wl_dir/sway$wl_sessions.conf"
   printf '%s\n' "default_border none" \
-    "default_floating_border none" "xwayland disable" "$@" >"$config"
+    "default_floating_border none" "xwayland disable" "swaybg_command -" "$@" >"$config"
   chmod 644 "$config"
   "${as_user[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
     sway -c "$config" >"$wl_dir/sway$wl_sessions.log" 2>&1 &
@@ -124,7 +124,7 @@ start_nested_sway() {
   outer_socket="$wl_run/$(find_wayland_socket)"
   new_runtime_dir
   local config="$wl_dir/sway$wl_sessions.conf"
-  printf '%s\n' "default_border none" "default_floating_border none" "xwayland disable" >"$config"
+  printf '%s\n' "default_border none" "default_floating_border none" "xwayland disable" "swaybg_command -" >"$config"
   chmod 644 "$config"
   "${as_user[@]}" WAYLAND_DISPLAY="$outer_socket" WLR_BACKENDS=wayland WLR_WL_OUTPUTS="$1" \
     WLR_RENDERER=pixman sway -c "$config" >"$wl_dir/sway$wl_sessions.log" 2>&1 &
@@ -205,6 +205,9 @@ start_vnc() {
   "${as_user[@]}" wayvnc -o "$1" -u "$vnc_socket" >"$wl_dir/wayvnc.log" 2>&1 &
   started $!
   wait_for 30 test -S "$vnc_socket" || { cat "$wl_dir/wayvnc.log" >&2; fail "wayvnc made no socket"; }
+  # A client that stays: wayvnc 0.9 brings its devices to the seat only while one is connected.
+  "${as_user[@]}" python3 "$wl_rfb" "$vnc_socket" hold >>"$wl_dir/wayvnc.log" 2>&1 &
+  started $!
   wait_for 30 seat_has 3 || fail "the seat has no pointer and keyboard with wayvnc"
 }
 
