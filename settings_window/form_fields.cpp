@@ -6,7 +6,7 @@
 #include "linux/program_options.h"
 
 const FormField formFields[formFieldCount] = {
-    {"_Rotation speed", "Rotation speed", "hundredths of a radian per frame", "speed",
+    {"_Rotation speed", "Rotation speed", "1/100 radian per frame", "speed",
      "How fast the curve turns; negative turns backward", &SaverSettings::speed},
     {"_Margin at the right edge", "Margin at the right edge", "pixels", "margin",
      "Where the curve stops, from the right edge", nullptr},
