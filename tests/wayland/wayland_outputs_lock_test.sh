@@ -2,7 +2,8 @@
 # wayland_outputs_lock_test.sh CORVANTIS: sway survives a saver on two outputs that are each
 # disabled and enabled twice, then swaylock -f, a saver started under the lock, the unlock by the
 # password and a key that ends that saver. The sequence runs CORVANTIS_ROUNDS times (3 unless
-# set), each on a sway of its own; sway's death or an abort in its log fails the test.
+# set), each on a sway of its own; sway's death or an abort in its log fails the test. Then an
+# output added under a locker that stays in the foreground (--lock-command swaylock).
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wl_session.sh"
 hack=$(stage "$1")
@@ -35,3 +36,21 @@ for round in $(seq "$rounds"); do
   kill "$vnc_pid" "$sway_pid"
   wait_for 10 stopped "$sway_pid" || fail "round $round: sway did not end on SIGTERM"
 done
+
+# A locker that stays in the foreground (--lock-command swaylock) and an output that comes while it
+# holds the screen: the saver's cover there takes no key from the locker, the password unlocks, and
+# the saver ends with its lock command.
+start_sway
+sway_do output HEADLESS-1 mode 640x480 position 0 0
+start_vnc HEADLESS-1
+"${as_locker[@]}" "$hack" --mode saver --lock-after 1 --lock-command "swaylock -c 00ff00" 2>"$wl_dir/foreground.log" &
+pid=$!
+started $pid
+"${as_user[@]}" python3 "$screen_watch" HEADLESS-1 00ff00 60 || fail "foreground lock: the lock did not come"
+third=$(add_output)
+sway_do output "$third" mode 640x480 position 640 0
+"${as_user[@]}" python3 "$screen_watch" "$third" 00ff00 60 || fail "foreground lock: the lock did not cover $third"
+vnc type "$password" key 0xff0d
+wait_for 30 none_running swaylock || fail "foreground lock: with $third added while locked, the password did not unlock"
+ended_with 0 "$pid" 30 || fail "foreground lock: the saver did not end with its lock command (status $status)"
+ok "an output added under a locker in the foreground: the saver takes no key from it, and the password unlocks"
