@@ -59,7 +59,8 @@ mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
 mount -t tmpfs -o mode=755 tmpfs "$root/run"
 mkdir -m 1777 "$root/run/lock"
 exec chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
-  TERM=dumb CI="${CI:-}" XDG_CONFIG_HOME="${XDG_CONFIG_HOME:-/root/.config}" "$@"
+  TERM=dumb CI="${CI:-}" XDG_CONFIG_HOME="${XDG_CONFIG_HOME:-/root/.config}" \
+  sh -c 'cd "$0" 2>/dev/null || cd /; exec "$@"' "$PWD" "$@"
 INNER
 }
 

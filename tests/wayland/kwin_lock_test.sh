@@ -57,7 +57,7 @@ for case in "${cases[@]}"; do
   "${as_user[@]}" PATH="$wl_dir/logind:/usr/bin:/bin" WAYLAND_DEBUG=1 "$hack" --mode saver "${options[@]}" 2>"$log" &
   pid=$!
   started $pid
-  wait_for 30 log_has "$log" 'wl_keyboard@[0-9]+\.enter\(' || fail "$name: the saver did not get the keyboard"
+  wait_for 30 log_has "$log" 'wl_keyboard[@#][0-9]+\.enter\(' || fail "$name: the saver did not get the keyboard"
   if [ "$locker" = test ]; then
     screensaver Lock >/dev/null || fail "$name: Lock on org.freedesktop.ScreenSaver failed"
   fi
@@ -88,7 +88,7 @@ for case in "${cases[@]}"; do
     ended_with 143 "$pid" 10 || fail "$name: the saver did not end on SIGTERM"
   fi
   # What the saver saw after the unlock, for the log of the run.
-  tail -n +"$((unlocked_at + 1))" "$log" | grep -E 'wl_keyboard@[0-9]+\.(enter|leave|key)\(' | head -n 4 | sed "s/^/  saver after the unlock: /"
+  tail -n +"$((unlocked_at + 1))" "$log" | grep -E 'wl_keyboard[@#][0-9]+\.(enter|leave|key)\(' | head -n 4 | sed "s/^/  saver after the unlock: /"
   # A last key goes to the window, now that no saver is left: everything it got since the saver
   # started comes before it.
   keys --text z

@@ -62,7 +62,7 @@ greeter_lines() { grep -cE "$1" "$kwin_log"; }
 more_lines() { [ "$(greeter_lines "$1")" -gt "$2" ]; }
 # The greeter's password field takes the keyboard: Qt enables text input for it with the content
 # type of a password (192: hidden and sensitive text).
-field_focus='zwp_text_input_v2@[0-9]+\.set_content_type\(192,'
+field_focus='zwp_text_input_v2[@#][0-9]+\.set_content_type\(192,'
 
 # kwin_unlock: the password typed into KWin's greeter; true once GetActive says false. The user
 # needs the password (use_password). The password goes in, and the field shows it (Qt's text

@@ -26,7 +26,7 @@ ok "the background shows the core's frames"
 # shown WIDTH HEIGHT: true once sway has shown the window's first frame of that size (a frame
 # callback after the first buffer of the size); until then it may show the last frame of another.
 window_log="$wl_dir/window.log"
-shown() { follows "$window_log" "create_buffer\\(.*, $1, $2, " 'wl_callback@[0-9]+\.done\('; }
+shown() { follows "$window_log" "create_buffer\\(.*, $1, $2, " 'wl_callback[@#][0-9]+\.done\('; }
 
 "${as_user[@]}" WAYLAND_DEBUG=1 "$hack" -delay 20000 2>"$window_log" &
 window=$!

@@ -44,7 +44,7 @@ refused "--mode background on weston, which has no layer shell" "$hack" --mode b
 "${as_user[@]}" WAYLAND_DEBUG=1 "$hack" 2>"$err" &
 pid=$!
 started $pid
-wait_for 30 log_has "$err" 'wl_callback@[0-9]+\.done\(' || fail "the window on weston had no frame shown"
+wait_for 30 log_has "$err" 'wl_callback[@#][0-9]+\.done\(' || fail "the window on weston had no frame shown"
 kill -0 "$pid" || fail "the window on weston ended"
 kill "$pid"
 ended_with 143 "$pid" 20 || fail "it did not end on SIGTERM"
@@ -58,7 +58,7 @@ done
 "${as_user[@]}" WAYLAND_DEBUG=1 "$hack" --mode saver 2>"$err" &
 pid=$!
 started $pid
-wait_for 30 log_has "$err" 'wl_callback@[0-9]+\.done\(' || fail "the saver had no frame shown"
+wait_for 30 log_has "$err" 'wl_callback[@#][0-9]+\.done\(' || fail "the saver had no frame shown"
 kill "$sway_pid"
 ended_with 1 "$pid" 30 || fail "the saver did not end with status 1 when sway went away (status $status)"
 one_line_error "sway gone"

@@ -30,14 +30,14 @@ ended_run() { [ "$(sed -n "$1p" "$wl_dir/home/statuses" 2>/dev/null)" = "$2" ]; 
 started $!
 
 # has_keyboard N: run N of the saver has the keyboard.
-has_keyboard() { log_has "$wl_dir/home/saver.$1.log" 'wl_keyboard@[0-9]+\.enter\('; }
+has_keyboard() { log_has "$wl_dir/home/saver.$1.log" 'wl_keyboard[@#][0-9]+\.enter\('; }
 wait_for 60 has_keyboard 1 || fail "swayidle did not start the saver, or it got no keyboard"
 log="$wl_dir/home/saver.1.log"
 vnc move 100 100
-wait_for 30 log_has "$log" 'wl_pointer@[0-9]+\.(enter\(.*|motion\([0-9]+, )100\.0+, 100\.0+\)' ||
+wait_for 30 log_has "$log" 'wl_pointer[@#][0-9]+\.(enter\(.*|motion\([0-9]+, )100\.0+, 100\.0+\)' ||
   fail "the pointer did not come onto the saver at 100,100"
 vnc move 102 100
-wait_for 30 commits_after "$log" 'wl_pointer@[0-9]+\.motion\([0-9]+, 102\.0+, 100\.0+\)' 2 ||
+wait_for 30 commits_after "$log" 'wl_pointer[@#][0-9]+\.motion\([0-9]+, 102\.0+, 100\.0+\)' 2 ||
   fail "the saver drew nothing after a move of 2 pixels"
 [ "$(runs)" = 1 ] && [ ! -s "$wl_dir/home/statuses" ] || fail "a move of 2 pixels ended the saver"
 vnc scroll 102 100 down

@@ -24,7 +24,7 @@ at() {
   local x y
   x=$(awk -v v="$1" -v s="$scale" 'BEGIN { printf "%.8f", v / s }')
   y=$(awk -v v="$2" -v s="$scale" 'BEGIN { printf "%.8f", v / s }')
-  echo "wl_pointer@[0-9]+\\.(enter\\(.*|motion\\([0-9]+, )${x//./\\.}, ${y//./\\.}\\)"
+  echo "wl_pointer[@#][0-9]+\\.(enter\\(.*|motion\\([0-9]+, )${x//./\\.}, ${y//./\\.}\\)"
 }
 
 # saver: starts the saver with the pointer at 100,100 of the first output and waits until it has
@@ -35,7 +35,7 @@ saver() {
   "${as_user[@]}" WAYLAND_DEBUG=1 "$hack" --mode saver 2>"$log" &
   pid=$!
   started $pid
-  wait_for 30 log_has "$log" 'wl_keyboard@[0-9]+\.enter\(' || fail "the saver did not get the keyboard"
+  wait_for 30 log_has "$log" 'wl_keyboard[@#][0-9]+\.enter\(' || fail "the saver did not get the keyboard"
   # Where sway put the pointer on the new surface, or the same spot again.
   vnc move 100 100
   wait_for 30 log_has "$log" "$(at 100 100)" || fail "the pointer did not come onto the saver at 100,100"

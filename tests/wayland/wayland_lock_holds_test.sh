@@ -38,7 +38,7 @@ saver() {
   "${as_locker[@]}" WAYLAND_DEBUG=1 "$hack" --mode saver "$@" 2>"$log" &
   pid=$!
   started $pid
-  wait_for 30 follows "$log" 'wl_surface@[0-9]+\.attach\(' 'wl_callback@[0-9]+\.done\(' ||
+  wait_for 30 follows "$log" 'wl_surface[@#][0-9]+\.attach\(' 'wl_callback[@#][0-9]+\.done\(' ||
     fail "saver $*: it showed nothing"
 }
 # locks_then_unlocks WHAT: the lock comes with never a pixel of the desktop, the saver ends under
@@ -71,7 +71,7 @@ type_password() { vnc type "$password" key 0xff0d; }
 vnc move 100 100
 saver --lock-after 6 --lock-command "$lock_command"
 vnc move 102 100
-wait_for 30 log_has "$log" 'wl_pointer@[0-9]+\.leave\(' || fail "hide_cursor: sway never hid the cursor"
+wait_for 30 log_has "$log" 'wl_pointer[@#][0-9]+\.leave\(' || fail "hide_cursor: sway never hid the cursor"
 locks_then_unlocks "hide_cursor"
 ok "sway's hide_cursor: the pointer's leave turns nothing off; the lock comes at the grace time"
 

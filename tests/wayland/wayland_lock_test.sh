@@ -39,7 +39,7 @@ saver() {
   "${as_locker[@]}" WAYLAND_DEBUG=1 "$hack" --mode saver "$@" 2>"$log" &
   pid=$!
   started $pid
-  wait_for 30 log_has "$log" 'wl_keyboard@[0-9]+\.enter\(' || fail "saver $*: it did not get the keyboard"
+  wait_for 30 log_has "$log" 'wl_keyboard[@#][0-9]+\.enter\(' || fail "saver $*: it did not get the keyboard"
 }
 # watch OUTPUT COLOUR [--never COLOURS]: screenshots one after another until OUTPUT is all COLOUR.
 watch() { "${as_user[@]}" python3 "$screen_watch" "$1" "$2" 60 "${@:3}"; }
@@ -136,12 +136,12 @@ second_log="$wl_dir/second.log"
 second_pid=$!
 started $second_pid
 ended_with 0 "$second_pid" 30 || fail "a second saver did not exit with status 0 (status $status)"
-! log_has "$second_log" 'get_layer_surface|wl_surface@[0-9]+\.attach\(' || fail "the second saver drew something"
+! log_has "$second_log" 'get_layer_surface|wl_surface[@#][0-9]+\.attach\(' || fail "the second saver drew something"
 kill -0 "$first_pid" || fail "the first saver ended with the second"
 vnc key 0x61
 ended_with 0 "$first_pid" 30 || fail "a key did not end the first saver after the second came"
 saver
-wait_for 30 commits_after "$log" 'wl_keyboard@[0-9]+\.enter\(' 2 || fail "after the first saver, a new one draws nothing"
+wait_for 30 commits_after "$log" 'wl_keyboard[@#][0-9]+\.enter\(' 2 || fail "after the first saver, a new one draws nothing"
 kill -0 "$pid" || fail "after the first saver, a new one ended by itself"
 kill "$pid"
 ended_with 143 "$pid" 20 || fail "the new saver did not end on SIGTERM"

@@ -19,7 +19,7 @@ for round in $(seq "$rounds"); do
   vnc_pid=${started_pids[-1]}
 
   start_logged_saver "$hack" first
-  wait_for 30 log_has "$wl_dir/first.log" 'wl_keyboard@[0-9]+\.enter\(' || fail "round $round: the saver did not get the keyboard"
+  wait_for 30 log_has "$wl_dir/first.log" 'wl_keyboard[@#][0-9]+\.enter\(' || fail "round $round: the saver did not get the keyboard"
   for _ in 1 2; do
     for output in HEADLESS-1 "$second"; do
       sway_do output "$output" disable

@@ -19,7 +19,7 @@ for round in $(seq "$rounds"); do
   start_nested_sway 2
   outputs=(WL-1 WL-2)
   start_logged_saver "$hack" first
-  wait_for 30 log_has "$wl_dir/first.log" 'wl_keyboard@[0-9]+\.enter\(' || fail "round $round: the saver did not get the keyboard"
+  wait_for 30 log_has "$wl_dir/first.log" 'wl_keyboard[@#][0-9]+\.enter\(' || fail "round $round: the saver did not get the keyboard"
   for _ in 1 2; do
     for i in 0 1; do
       gone=${outputs[i]} kept=${outputs[1 - i]}

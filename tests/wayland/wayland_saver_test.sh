@@ -70,7 +70,7 @@ ok "an output that comes while the saver runs gets a black cover"
 sway_do output "$first" scale 2
 # Until the program's first frame at the new scale, sway shows the last one at the old scale,
 # magnified; the frame callback after the new scale was set says that sway has shown the new.
-wait_for 30 follows "$log" 'set_buffer_scale\(2\)' 'wl_callback@[0-9]+\.done\(' ||
+wait_for 30 follows "$log" 'set_buffer_scale\(2\)' 'wl_callback[@#][0-9]+\.done\(' ||
   fail "outputs: no frame at scale 2 was shown"
 frames "$first" --scale 2 || fail "outputs: $first shows no frames at 640x480 after its scale became 2"
 black "$second" || fail "outputs: $second is not all black after the scale of $first changed"

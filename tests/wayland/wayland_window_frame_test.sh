@@ -19,7 +19,7 @@ window() {
     "$hack" -delay 20000 2>"$log" &
   pid=$!
   started $pid
-  wait_for 30 follows "$log" 'create_buffer\(.*, 800, 600, ' 'wl_callback@[0-9]+\.done\(' ||
+  wait_for 30 follows "$log" 'create_buffer\(.*, 800, 600, ' 'wl_callback[@#][0-9]+\.done\(' ||
     fail "no frame at 800x600 was shown"
 }
 
@@ -56,7 +56,7 @@ read -r title surface < <("${as_user[@]}" python3 "$check" "$log") ||
 # (the content covers the middle of the nested output): where it enters gives the content's
 # place on sway's output.
 vnc move 640 360
-entered="wl_pointer@[0-9]+\\.enter\\([0-9]+, $surface, "
+entered="wl_pointer[@#][0-9]+\\.enter\\([0-9]+, $surface, "
 wait_for 30 log_has "$log" "$entered" || fail "the pointer did not enter the content"
 read -r left top < <(grep -E "$entered" "$log" | head -1 |
   sed -E 's/.*, ([0-9.]+), ([0-9.]+)\)$/\1 \2/' | awk '{ printf "%d %d\n", 640 - int($1), 360 - int($2) }')

@@ -27,13 +27,13 @@ window() {
   "${as_user[@]}" WAYLAND_DEBUG=1 "$hack" -delay 20000 "$@" 2>"$log" &
   pid=$!
   started $pid
-  wait_for 30 log_has "$log" 'wl_keyboard@[0-9]+\.enter\(' || fail "the window did not get the keyboard"
+  wait_for 30 log_has "$log" 'wl_keyboard[@#][0-9]+\.enter\(' || fail "the window did not get the keyboard"
 }
 
 window "${settings[@]}"
 # The window's first frame is drawn at 800x600, before sway tiles it; a frame callback after the
 # first buffer of the tile's size says that sway has shown a frame of that size.
-wait_for 30 follows "$log" 'create_buffer\(.*, 720, 400, ' 'wl_callback@[0-9]+\.done\(' ||
+wait_for 30 follows "$log" 'create_buffer\(.*, 720, 400, ' 'wl_callback[@#][0-9]+\.done\(' ||
   fail "no frame at 720x400 was shown"
 tree=$("${as_user[@]}" swaymsg -r -t get_tree)
 grep -q '"app_id": "corvantis"' <<<"$tree" || fail "sway has no window of app_id corvantis"
@@ -43,14 +43,14 @@ grep -q '"name": "Corvantis"' <<<"$tree" || fail "sway has no window named Corva
 ok "an xdg-shell window Corvantis (app_id corvantis) at the size sway gives it shows the core's frames"
 # The title bar and its close button are sway's (xdg-decoration, mode 2: server side); this sway's
 # configuration draws no borders, so the frames keep the whole tile.
-log_has "$log" 'set_mode\(2\)' && log_has "$log" 'zxdg_toplevel_decoration_v1@[0-9]+\.configure\(2\)' ||
+log_has "$log" 'set_mode\(2\)' && log_has "$log" 'zxdg_toplevel_decoration_v1[@#][0-9]+\.configure\(2\)' ||
   fail "the window did not get a title bar drawn by sway"
 ok "the window asks sway for its title bar, and sway draws it"
 
 # Floating at 360x200 on the 720x400 output, smaller than the output: a miniature of the output's
 # frames.
 sway_do '[app_id="corvantis"]' floating enable, resize set 360 200, move position 20 20
-wait_for 30 follows "$log" 'create_buffer\(.*, 360, 200, ' 'wl_callback@[0-9]+\.done\(' ||
+wait_for 30 follows "$log" 'create_buffer\(.*, 360, 200, ' 'wl_callback[@#][0-9]+\.done\(' ||
   fail "no frame at 360x200 was shown"
 "${as_user[@]}" "$probe" frames "$output" 3 60 --region 20,20,360x200 --screen 720x400 "${settings[@]}" ||
   fail "the 360x200 window shows no miniature of the output's frames"
@@ -61,7 +61,7 @@ ok "a window smaller than its output shows a miniature of the output's frames"
 # goes to the first output, empty now.
 sway_do '[app_id="corvantis"]' move container to output "$aside"
 sway_do seat - cursor set 100 100
-wait_for 30 follows "$log" 'create_buffer\(.*, 640, 400, ' 'wl_callback@[0-9]+\.done\(' ||
+wait_for 30 follows "$log" 'create_buffer\(.*, 640, 400, ' 'wl_callback[@#][0-9]+\.done\(' ||
   fail "no frame at 640x400 was shown"
 "${as_user[@]}" "$probe" frames "$aside" 3 60 --scale 2 --blank "$desktop" "${settings[@]}" ||
   fail "the window on the output at scale 2 shows no frames at 640x400"

@@ -22,14 +22,14 @@ saver() {
   "${as_user[@]}" "$@" WAYLAND_DEBUG=1 "$hack" --mode saver 2>"$log" &
   pid=$!
   started $pid
-  wait_for 30 follows "$log" 'wl_surface@[0-9]+\.attach\(' 'wl_callback@[0-9]+\.done\(' ||
+  wait_for 30 follows "$log" 'wl_surface[@#][0-9]+\.attach\(' 'wl_callback[@#][0-9]+\.done\(' ||
     { cat "$log" >&2; fail "the saver showed no frame"; }
 }
 
 start_weston
 saver
-log_has "$log" 'xdg_toplevel@[0-9]+\.set_fullscreen\(wl_output@' || fail "the saver asked for no fullscreen window"
-log_has "$log" 'create_buffer\(new id wl_buffer@[0-9]+, 0, 1024, 640, ' ||
+log_has "$log" 'xdg_toplevel[@#][0-9]+\.set_fullscreen\(wl_output[@#]' || fail "the saver asked for no fullscreen window"
+log_has "$log" 'create_buffer\(new id wl_buffer[@#][0-9]+, 0, 1024, 640, ' ||
   fail "the saver's buffers are not the size of weston's output (1024x640)"
 "${as_user[@]}" "$hack" --mode saver 2>"$wl_dir/second.log" || fail "a second saver did not exit 0"
 [ ! -s "$wl_dir/second.log" ] || fail "a second saver wrote to stderr"
@@ -58,7 +58,7 @@ wait_for 30 test -S "$wl_run/nested" || { cat "$wl_dir/nested.log" >&2; fail "th
 # weston's output there.
 vnc move 640 360
 saver WAYLAND_DISPLAY=nested
-entered='wl_pointer@[0-9]+\.enter\('
+entered='wl_pointer[@#][0-9]+\.enter\('
 wait_for 30 log_has "$log" "$entered" || fail "the pointer did not enter the saver's window"
 read -r left top < <(grep -E "$entered" "$log" | tail -1 |
   sed -E 's/.*, ([0-9.]+), ([0-9.]+)\)$/\1 \2/' | awk '{ printf "%d %d\n", int(640 - $1), int(360 - $2) }')
@@ -66,7 +66,7 @@ read -r left top < <(grep -E "$entered" "$log" | tail -1 |
   fail "weston's output is not exactly the core's frames at 1180x660 (at $left,$top)"
 ok "on a nested weston the saver's frames are exactly the core's at the output's size, with no cursor"
 vnc move 643 361
-wait_for 30 commits_after "$log" "wl_pointer@[0-9]+\\.motion\\([0-9]+, $((643 - left))\\.0+, " 2 ||
+wait_for 30 commits_after "$log" "wl_pointer[@#][0-9]+\\.motion\\([0-9]+, $((643 - left))\\.0+, " 2 ||
   fail "no frame after a move of 4 pixels"
 kill -0 "$pid" || fail "a move of 4 pixels ended the saver"
 vnc move 645 361
@@ -113,10 +113,10 @@ wait_for 30 test -S "$wl_run/mutter" || { cat "$wl_dir/mutter.log" >&2; fail "mu
 # pointer on the middle, where the saver will hide it.
 xdotool mousemove 401 300 mousemove 400 300
 saver WAYLAND_DISPLAY=mutter
-log_has "$log" 'create_buffer\(new id wl_buffer@[0-9]+, 0, 800, 600, ' ||
+log_has "$log" 'create_buffer\(new id wl_buffer[@#][0-9]+, 0, 800, 600, ' ||
   fail "mutter: the saver's buffers are not the size of mutter's output (800x600)"
 # mutter fades a new window in: the first frame that shows whole starts the look.
-wait_for 30 log_has "$log" 'wl_pointer@[0-9]+\.enter\(' || fail "mutter: the pointer did not enter the saver"
+wait_for 30 log_has "$log" 'wl_pointer[@#][0-9]+\.enter\(' || fail "mutter: the pointer did not enter the saver"
 wait_for 30 "$screen_probe" frames root 1 2 >/dev/null 2>&1 || fail "mutter: no whole frame of the core showed"
 "$screen_probe" frames root 3 60 || fail "mutter: its screen is not exactly the core's frames at 800x600"
 "${as_user[@]}" WAYLAND_DISPLAY=mutter "$hack" --mode saver || fail "mutter: a second saver did not exit 0"
@@ -162,7 +162,7 @@ new_runtime_dir
 started $!
 wait_for 30 test -S "$wl_run/mutter" || { cat "$wl_dir/mutter2.log" >&2; fail "mutter with two monitors made no socket"; }
 saver WAYLAND_DISPLAY=mutter
-[ "$(grep -cE 'xdg_toplevel@[0-9]+\.set_fullscreen\(wl_output@' "$log")" = 2 ] ||
+[ "$(grep -cE 'xdg_toplevel[@#][0-9]+\.set_fullscreen\(wl_output[@#]' "$log")" = 2 ] ||
   fail "mutter: not one fullscreen window for each of two monitors"
 # halves: the left half holds the animation's pen and the right half is all black.
 halves() {

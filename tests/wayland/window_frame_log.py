@@ -22,23 +22,23 @@ def main():
     geometry = None
     for line in open(sys.argv[1], errors="replace"):
         if ours is None:
-            made = re.search(r"-> wl_compositor@\d+\.create_surface\(new id (wl_surface@\d+)\)", line)
+            made = re.search(r"-> wl_compositor[@#]\d+\.create_surface\(new id (wl_surface[@#]\d+)\)", line)
             if made:
                 ours = made.group(1)
-        made = re.search(r"create_buffer\(new id (wl_buffer@\d+), \d+, (\d+), (\d+),", line)
+        made = re.search(r"create_buffer\(new id (wl_buffer[@#]\d+), \d+, (\d+), (\d+),", line)
         if made:
             sizes[made.group(1)] = (int(made.group(2)), int(made.group(3)))
-        sub = re.search(r"get_subsurface\(new id wl_subsurface@\d+, (wl_surface@\d+), (wl_surface@\d+)\)", line)
+        sub = re.search(r"get_subsurface\(new id wl_subsurface[@#]\d+, (wl_surface[@#]\d+), (wl_surface[@#]\d+)\)", line)
         if sub and sub.group(2) == ours:
             children.add(sub.group(1))
-        attach = re.search(r"-> (wl_surface@\d+)\.attach\((wl_buffer@\d+),", line)
+        attach = re.search(r"-> (wl_surface[@#]\d+)\.attach\((wl_buffer[@#]\d+),", line)
         if attach:
             surface, buffer = attach.groups()
             if surface == ours:
                 attached.append(sizes.get(buffer))
             elif surface in children:
                 decorated.add(surface)
-        configure = re.search(r"\] xdg_toplevel@\d+\.configure\((-?\d+), (-?\d+),", line)
+        configure = re.search(r"\] (?:\{[^}]*\} +)?xdg_toplevel[@#]\d+\.configure\((-?\d+), (-?\d+),", line)
         if configure:
             configures.append((int(configure.group(1)), int(configure.group(2))))
         shape = re.search(r"set_window_geometry\((-?\d+), (-?\d+), (\d+), (\d+)\)", line)

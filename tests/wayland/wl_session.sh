@@ -234,7 +234,7 @@ follows() {
 # commits_after FILE PATTERN COUNT: true when at least COUNT wl_surface commits follow the first
 # line matching PATTERN in the WAYLAND_DEBUG log FILE: the program went round its loop since.
 commits_after() {
-  pattern=$2 count=$3 awk 'seen && /wl_surface@[0-9]+\.commit\(/ { n++ }
+  pattern=$2 count=$3 awk 'seen && /wl_surface[@#][0-9]+\.commit\(/ { n++ }
     !seen && $0 ~ ENVIRON["pattern"] { seen = 1 } END { exit !(seen && n >= ENVIRON["count"]) }' "$1" 2>/dev/null
 }
 
@@ -256,7 +256,7 @@ sys.exit(1)' "$1"
 }
 
 # commits FILE: the wl_surface commits in a WAYLAND_DEBUG log.
-commits() { grep -cE 'wl_surface@[0-9]+\.commit\(' "$1"; }
+commits() { grep -cE 'wl_surface[@#][0-9]+\.commit\(' "$1"; }
 
 # paced FILE: true when, in the WAYLAND_DEBUG log FILE, no surface asks for a frame callback
 # while its last one has not come (every wl_surface.frame after the first follows the done of the
@@ -267,14 +267,14 @@ import re, sys
 waiting = {}  # surface -> callback asked for and not yet done
 done = 0
 for line in open(sys.argv[1], errors="replace"):
-    asked = re.search(r"-> (wl_surface@\d+)\.frame\(new id wl_callback@(\d+)\)", line)
+    asked = re.search(r"-> (wl_surface[@#]\d+)\.frame\(new id wl_callback[@#](\d+)\)", line)
     if asked:
         surface, callback = asked.groups()
         if surface in waiting:
             sys.exit("%s asked for a frame before callback %s came: %s" % (surface, waiting[surface], line.strip()))
         waiting[surface] = callback
         continue
-    came = re.search(r"\] wl_callback@(\d+)\.done\(", line)
+    came = re.search(r"\] (?:\{[^}]*\} +)?wl_callback[@#](\d+)\.done\(", line)
     if came:
         for surface, callback in list(waiting.items()):
             if callback == came.group(1):
@@ -344,7 +344,7 @@ lock_with_saver_under() {
   local round=$2
   "${as_locker[@]}" swaylock -f -c 00ff00 >"$wl_dir/swaylock.log" 2>&1 || fail "round $round: swaylock -f failed"
   start_logged_saver "$1" under
-  wait_for 30 log_has "$wl_dir/under.log" 'zwlr_layer_surface_v1@[0-9]+\.configure\(' ||
+  wait_for 30 log_has "$wl_dir/under.log" 'zwlr_layer_surface_v1[@#][0-9]+\.configure\(' ||
     fail "round $round: the saver under the lock got no configure"
   vnc type "$password" key 0xff0d
   wait_for 30 none_running swaylock || fail "round $round: the password did not unlock swaylock"
