@@ -31,6 +31,14 @@ TEST(FormFields, TooltipsShowTheDefaultsOfTheOptionsTable) {
     }
 }
 
+// Every field shows its unit beside it, in words (not only in a tooltip), and no label repeats it.
+TEST(FormFields, EachFieldShowsItsUnit) {
+    for (const FormField& field : formFields) {
+        EXPECT_GT(std::strlen(field.unit), 0u) << field.option;
+        EXPECT_EQ(std::strchr(field.label, '('), nullptr) << field.label;
+    }
+}
+
 // Each field reads and writes its own member of the record, and together they cover all four.
 TEST(FormFields, EachFieldIsOneMemberOfTheRecord) {
     SaverSettings settings = {0, 0, 0, 0.0f};

@@ -474,10 +474,11 @@ if [ -n "$idle_program" ]; then
     keys alt+a alt+a Tab ctrl+a text:8 Return
     ended_with 0 $window_pid 30 || { cat "$log" >&2; fail "$backend: Enter in the minutes field did not save and close the window"; }
     [ "$(minutes_of_entry)" = 8 ] || { cat "$entry" >&2; fail "$backend: Enter in the minutes field did not save 8"; }
-    # Off, the field takes no typing: turned on again, it still says 8, and nothing changes.
+    # Off, the field takes no typing (two Tabs from the last setting reach it only when it is on):
+    # turned on again, it still says 8, and nothing changes.
     cp "$entry" "$wl_dir/entry.before"
     open_window idle_off_typed
-    keys alt+a Tab ctrl+a text:9 alt+a alt+s
+    keys alt+a alt+t Tab Tab ctrl+a text:9 Tab alt+a alt+s
     ended_with 0 $window_pid 30 || { cat "$log" >&2; fail "$backend: Save did not close the window"; }
     cmp -s "$entry" "$wl_dir/entry.before" || { cat "$entry" >&2; fail "$backend: the minutes field took typing while its row was off"; }
     ok "$backend: minutes typed count at Save, Enter in their field saves, and the field is off with its row"
