@@ -69,7 +69,7 @@ for program in "${programs[@]}"; do
   span "$sway_pid" "$saver"
   row "$name: lock beside the saver" "$sway_share %" "$(ratio "$sway_share" "$floor")" "$saver_share %" "$wakeups"
   unlock
-  "${as_user[@]}" python3 "$wl_rfb" "$vnc_socket" key 0x61
+  vnc key 0x61
   wait_for 30 stopped "$saver" || kill "$saver"
 
   "${as_user[@]}" swaylock -f -c 00ff00

@@ -10,9 +10,12 @@ and keyboard on the compositor's seat. Events, in order:
   down KEYSYM     a key pressed and held (a modifier for the keys that follow)
   up KEYSYM       a held key released
 Exits 0 once the server has read every event (it closes the connection after them).
-  hold            alone: stays connected until the server closes or the program is stopped.
-                  wayvnc 0.9 (Debian 13) brings its pointer and keyboard to the seat only while a
-                  client is connected; 0.5 (Debian 12) brings them when it starts."""
+  hold COMMANDS ANSWERS   alone: stays connected, and sends the events of each line written to the
+                  FIFO COMMANDS, writing "done" to the FIFO ANSWERS once the server has taken
+                  them. wayvnc 0.9 (Debian 13) brings a pointer and keyboard of their own to the
+                  seat for each client while it is connected (a keyboard that comes gives a
+                  locker's keyboard a moment without a keymap, which swaylock 1.8 dies of); 0.5
+                  (Debian 12) brings one pair when it starts."""
 import socket
 import struct
 import sys
@@ -40,7 +43,9 @@ def handshake(connection):
     if struct.unpack(">I", read_exactly(connection, 4))[0] != 0:
         sys.exit("rfb_input: the server refused the connection")
     connection.sendall(bytes([1]))  # ClientInit: shared
-    read_exactly(connection, 4 + 16)  # the framebuffer's size and pixel format
+    init = read_exactly(connection, 4 + 16)  # the framebuffer's size and pixel format
+    read_exactly(connection, struct.unpack(">I", read_exactly(connection, 4))[0])  # its name
+    return init[4] // 8  # bytes a pixel
     read_exactly(connection, struct.unpack(">I", read_exactly(connection, 4))[0])  # name
 
 
@@ -81,22 +86,47 @@ def events(words):
     return data
 
 
-def hold(path):
+def answered(connection, pixel_bytes):
+    """Asks for one pixel of the screen and reads messages up to the answer: the server handles a
+    client's messages in order, so every event sent before has been taken then."""
+    connection.sendall(struct.pack(">BBHHHH", 3, 0, 0, 0, 1, 1))
+    while True:
+        kind = read_exactly(connection, 1)[0]
+        if kind == 0:  # FramebufferUpdate, raw rectangles (no other encoding was asked for)
+            count = struct.unpack(">xH", read_exactly(connection, 3))[0]
+            for _ in range(count):
+                _, _, width, height, _ = struct.unpack(">HHHHi", read_exactly(connection, 12))
+                read_exactly(connection, width * height * pixel_bytes)
+            return
+        if kind == 1:  # SetColourMapEntries
+            read_exactly(connection, 6 * struct.unpack(">xHH", read_exactly(connection, 5))[1])
+        elif kind == 3:  # ServerCutText
+            read_exactly(connection, struct.unpack(">xxxI", read_exactly(connection, 7))[0])
+        elif kind != 2:  # Bell has no body
+            sys.exit("rfb_input: unknown message %d from the server" % kind)
+
+
+def hold(path, commands, answers):
+    """One connection for a whole test: each line of the FIFO `commands` is a list of events, sent
+    once a line is read; "done" goes to the FIFO `answers` once the server has taken them."""
     with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as connection:
         connection.settimeout(30)
         connection.connect(path)
-        handshake(connection)
-        connection.settimeout(None)
-        while connection.recv(4096):
-            pass
-    return 0
+        pixel_bytes = handshake(connection)
+        while True:
+            with open(commands) as lines:
+                for line in lines:
+                    connection.sendall(events(line.split()))
+                    answered(connection, pixel_bytes)
+                    with open(answers, "w") as answer:
+                        answer.write("done\n")
 
 
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
-    if sys.argv[2:] == ["hold"]:
-        return hold(sys.argv[1])
+    if sys.argv[2] == "hold" and len(sys.argv) == 5:
+        return hold(sys.argv[1], sys.argv[3], sys.argv[4])
     data = events(sys.argv[2:])
     with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as connection:
         connection.settimeout(30)

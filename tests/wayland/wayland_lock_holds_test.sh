@@ -75,15 +75,26 @@ wait_for 30 log_has "$log" 'wl_pointer[@#][0-9]+\.leave\(' || fail "hide_cursor:
 locks_then_unlocks "hide_cursor"
 ok "sway's hide_cursor: the pointer's leave turns nothing off; the lock comes at the grace time"
 
-# --- A seat with a keyboard (a wtype that holds one) and no pointer.
+# --- A seat with a keyboard (a wtype that holds one) and no pointer. From sway 1.8 on, a keyboard
+# that comes (each wtype brings one) gives swaylock 1.8 a moment without a keymap, which it dies
+# of: there wayvnc's one keyboard types, and its pointer stays still.
 start_sway 'for_window [app_id="foot"] fullscreen enable'
 desktop_window
-"${as_user[@]}" wtype -s 3600000 x >/dev/null 2>&1 &
-started $!
-wait_for 30 seat_has 2 || fail "wtype brought no keyboard"
-! seat_has 1 || fail "the keyboard-only seat has a pointer"
-type_password() { "${as_user[@]}" wtype "$password" && "${as_user[@]}" wtype -k Return; }
-key() { "${as_user[@]}" wtype "$1"; }
+case "$(sway --version)" in
+  *" 1.7"*)
+    "${as_user[@]}" wtype -s 3600000 x >/dev/null 2>&1 &
+    started $!
+    wait_for 30 seat_has 2 || fail "wtype brought no keyboard"
+    ! seat_has 1 || fail "the keyboard-only seat has a pointer"
+    type_password() { "${as_user[@]}" wtype "$password" && "${as_user[@]}" wtype -k Return; }
+    key() { "${as_user[@]}" wtype "$1"; }
+    ;;
+  *)
+    start_vnc "$out"
+    type_password() { vnc type "$password" key 0xff0d; }
+    key() { vnc type "$1"; }
+    ;;
+esac
 
 saver --lock-after 1 --lock-command "$lock_command"
 locks_then_unlocks "keyboard only"

@@ -30,7 +30,7 @@ second=$(add_output)
 sway_do output "$second" mode 640x480 position 640 0
 wait_for 30 "${as_user[@]}" python3 "$screen_watch" has "$first" $window || fail "the magenta window did not show on $first"
 start_vnc "$first"
-vnc_pid=${started_pids[-1]}
+vnc_pid=$vnc_server
 
 # saver OPTION...: the saver with these options, as a user whose swaylock can authenticate; its
 # WAYLAND_DEBUG log (stderr) is $log. Waits until it has the keyboard; sets pid.

@@ -16,7 +16,7 @@ for round in $(seq "$rounds"); do
   sway_do output HEADLESS-1 mode 640x480 position 0 0
   sway_do output "$second" mode 640x480 position 640 0
   start_vnc HEADLESS-1
-  vnc_pid=${started_pids[-1]}
+  vnc_pid=$vnc_server
 
   start_logged_saver "$hack" first
   wait_for 30 log_has "$wl_dir/first.log" 'wl_keyboard[@#][0-9]+\.enter\(' || fail "round $round: the saver did not get the keyboard"

@@ -89,13 +89,26 @@ new_runtime_dir() {
 # always a picture of the program (and swaybg's surface would lie above a background client's,
 # both on the background layer). Sets sway_pid, WAYLAND_DISPLAY and SWAYSOCK in as_user. A second
 # call starts another sway in a runtime folder of its own.
+# sway 1.7 shows its grey where no client shows anything, and starts no swaybg unless told; from 1.8
+# on an output is black there, so swaybg paints the same grey (on the background layer, below any
+# client's surface made after it, the background client's among them).
+# From 1.8 on, sway's headless backend also draws the cursor into the output, where screenshots see
+# it: there sway takes its cursors from a theme whose cursors have no pixel.
+case "$(sway --version 2>/dev/null)" in
+  *" 1.7"*) sway_background=("swaybg_command -") sway_cursors=() ;;
+  *)
+    sway_background=("output * bg #$desktop solid_color" "seat * xcursor_theme empty 24")
+    python3 "$wl_here/empty_cursor.py" "$wl_dir/icons" && chmod -R a+rX "$wl_dir/icons"
+    sway_cursors=(XCURSOR_PATH="$wl_dir/icons" XCURSOR_THEME=empty)
+    ;;
+esac
 start_sway() {
   new_runtime_dir
   local config="$wl_dir/sway$wl_sessions.conf"
   printf '%s\n' "default_border none" \
-    "default_floating_border none" "xwayland disable" "swaybg_command -" "$@" >"$config"
+    "default_floating_border none" "xwayland disable" "${sway_background[@]}" "$@" >"$config"
   chmod 644 "$config"
-  "${as_user[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+  "${as_user[@]}" "${sway_cursors[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
     sway -c "$config" >"$wl_dir/sway$wl_sessions.log" 2>&1 &
   sway_pid=$!
   started $sway_pid
@@ -124,9 +137,9 @@ start_nested_sway() {
   outer_socket="$wl_run/$(find_wayland_socket)"
   new_runtime_dir
   local config="$wl_dir/sway$wl_sessions.conf"
-  printf '%s\n' "default_border none" "default_floating_border none" "xwayland disable" "swaybg_command -" >"$config"
+  printf '%s\n' "default_border none" "default_floating_border none" "xwayland disable" "${sway_background[@]}" >"$config"
   chmod 644 "$config"
-  "${as_user[@]}" WAYLAND_DISPLAY="$outer_socket" WLR_BACKENDS=wayland WLR_WL_OUTPUTS="$1" \
+  "${as_user[@]}" "${sway_cursors[@]}" WAYLAND_DISPLAY="$outer_socket" WLR_BACKENDS=wayland WLR_WL_OUTPUTS="$1" \
     WLR_RENDERER=pixman sway -c "$config" >"$wl_dir/sway$wl_sessions.log" 2>&1 &
   sway_pid=$!
   started $sway_pid
@@ -203,17 +216,27 @@ sys.exit(not any(seat["capabilities"] & wanted == wanted for seat in json.load(s
 start_vnc() {
   vnc_socket="$wl_run/vnc.sock"
   "${as_user[@]}" wayvnc -o "$1" -u "$vnc_socket" >"$wl_dir/wayvnc.log" 2>&1 &
-  started $!
+  vnc_server=$!
+  started $vnc_server
   wait_for 30 test -S "$vnc_socket" || { cat "$wl_dir/wayvnc.log" >&2; fail "wayvnc made no socket"; }
-  # A client that stays: wayvnc 0.9 brings its devices to the seat only while one is connected.
-  "${as_user[@]}" python3 "$wl_rfb" "$vnc_socket" hold >>"$wl_dir/wayvnc.log" 2>&1 &
-  started $!
+  # One client for the whole test: wayvnc 0.9 brings devices of its own for each client.
+  vnc_commands="$wl_run/vnc.commands" vnc_answers="$wl_run/vnc.answers"
+  mkfifo -m 600 "$vnc_commands" "$vnc_answers"
+  [ -z "$wl_owner" ] || chown "$wl_owner" "$vnc_commands" "$vnc_answers"
+  "${as_user[@]}" python3 "$wl_rfb" "$vnc_socket" hold "$vnc_commands" "$vnc_answers" >>"$wl_dir/wayvnc.log" 2>&1 &
+  vnc_holder=$!
+  started $vnc_holder
   wait_for 30 seat_has 3 || fail "the seat has no pointer and keyboard with wayvnc"
 }
 
-# vnc EVENT...: pointer and key events through wayvnc (rfb_input.py).
+# vnc EVENT...: pointer and key events through wayvnc's one client (rfb_input.py); returns once
+# wayvnc has taken them.
 vnc() {
-  "${as_user[@]}" python3 "$wl_rfb" "$vnc_socket" "$@" || { cat "$wl_dir/wayvnc.log" >&2; fail "rfb_input $* failed"; }
+  local answer=
+  stopped "$vnc_holder" && { cat "$wl_dir/wayvnc.log" >&2; fail "rfb_input ended before: vnc $*"; }
+  echo "$*" >"$vnc_commands"
+  read -r -t 30 answer <"$vnc_answers" || true
+  [ "$answer" = done ] || { cat "$wl_dir/wayvnc.log" >&2; fail "rfb_input did not take: vnc $*"; }
 }
 wl_rfb=$(stage "$wl_here/rfb_input.py")
 screen_watch=$(stage "$wl_here/screen_watch.py")
