@@ -31,7 +31,8 @@ struct Frames {
 struct _CorvantisPreview {
     GtkDrawingArea parent;
     Frames frames;
-    guint tick;  // the tick callback while the animation runs, else 0
+    bool paused;
+    guint timer;  // while the area is shown and not paused: asks for a frame every 50 ms
 };
 
 G_DEFINE_FINAL_TYPE(CorvantisPreview, corvantis_preview, GTK_TYPE_DRAWING_AREA)
@@ -82,8 +83,22 @@ void DrawFrame(Frames& frames) {
     cairo_surface_mark_dirty(frames.image);
 }
 
+// The frames due by the frame clock's time: one every 50 ms since the last, at most a few at once.
+// A redraw that comes a little early (the timer and the frame clock each keep their own pace) still
+// gets its frame, so that each redraw shows one and none shows the same picture again.
+void DrawDueFrames(Frames& frames, gint64 now) {
+    if (frames.nextFrameTime == 0 || now - frames.nextFrameTime > mostFramesAtOnce * frameMicroseconds) {
+        frames.nextFrameTime = now;
+    }
+    while (frames.nextFrameTime <= now + frameMicroseconds / 2) {
+        DrawFrame(frames);
+        frames.nextFrameTime += frameMicroseconds;
+    }
+}
+
 void Draw(GtkDrawingArea* area, cairo_t* cr, int width, int height, gpointer) {
-    Frames& frames = CORVANTIS_PREVIEW(area)->frames;
+    CorvantisPreview* self = CORVANTIS_PREVIEW(area);
+    Frames& frames = self->frames;
     const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(area));
     const int deviceWidth = width * scale;
     const int deviceHeight = height * scale;
@@ -98,6 +113,8 @@ void Draw(GtkDrawingArea* area, cairo_t* cr, int width, int height, gpointer) {
         frames.screenHeight != screenHeight) {
         AttachImage(frames, deviceWidth, deviceHeight, screenWidth, screenHeight);
         DrawFrame(frames);
+    } else if (self->timer != 0) {
+        DrawDueFrames(frames, gdk_frame_clock_get_frame_time(gtk_widget_get_frame_clock(GTK_WIDGET(area))));
     }
     // One image pixel on one device pixel.
     cairo_surface_set_device_scale(frames.image, scale, scale);
@@ -106,26 +123,24 @@ void Draw(GtkDrawingArea* area, cairo_t* cr, int width, int height, gpointer) {
     cairo_paint(cr);
 }
 
-gboolean Tick(GtkWidget* area, GdkFrameClock* clock, gpointer) {
-    Frames& frames = CORVANTIS_PREVIEW(area)->frames;
-    if (frames.image == nullptr) {
-        gtk_widget_queue_draw(area);
-        return G_SOURCE_CONTINUE;
-    }
-    const gint64 now = gdk_frame_clock_get_frame_time(clock);
-    if (frames.nextFrameTime == 0 || now - frames.nextFrameTime > mostFramesAtOnce * frameMicroseconds) {
-        frames.nextFrameTime = now;
-    }
-    bool drawn = false;
-    while (frames.nextFrameTime <= now) {
-        DrawFrame(frames);
-        frames.nextFrameTime += frameMicroseconds;
-        drawn = true;
-    }
-    if (drawn) {
-        gtk_widget_queue_draw(area);
-    }
+// A redraw 20 times a second rather than a tick callback, which would keep the frame clock going
+// at the monitor's rate (60 a second) for frames that come only at 20; each redraw draws the
+// frames due by then.
+gboolean AskForFrame(gpointer data) {
+    gtk_widget_queue_draw(GTK_WIDGET(data));
     return G_SOURCE_CONTINUE;
+}
+
+// Runs the timer while the area is shown and not paused.
+void UpdateTimer(CorvantisPreview* self) {
+    const bool wanted = !self->paused && gtk_widget_get_mapped(GTK_WIDGET(self));
+    if (wanted && self->timer == 0) {
+        // Goes on from the frame shown, not from the frames it would have drawn meanwhile.
+        self->frames.nextFrameTime = 0;
+        self->timer = g_timeout_add(frameMicroseconds / 1000, AskForFrame, self);
+    } else if (!wanted && self->timer != 0) {
+        g_clear_handle_id(&self->timer, g_source_remove);
+    }
 }
 
 }  // namespace
@@ -134,11 +149,21 @@ static void corvantis_preview_init(CorvantisPreview* self) {
     new (&self->frames) Frames();
     self->frames.animation.angleStep = AngleStepForSpeed(self->frames.settings.speed);
     gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(self), Draw, nullptr, nullptr);
-    self->tick = gtk_widget_add_tick_callback(GTK_WIDGET(self), Tick, nullptr, nullptr);
+}
+
+static void corvantis_preview_map(GtkWidget* widget) {
+    GTK_WIDGET_CLASS(corvantis_preview_parent_class)->map(widget);
+    UpdateTimer(CORVANTIS_PREVIEW(widget));
+}
+
+static void corvantis_preview_unmap(GtkWidget* widget) {
+    GTK_WIDGET_CLASS(corvantis_preview_parent_class)->unmap(widget);
+    UpdateTimer(CORVANTIS_PREVIEW(widget));
 }
 
 static void corvantis_preview_finalize(GObject* object) {
     CorvantisPreview* self = CORVANTIS_PREVIEW(object);
+    g_clear_handle_id(&self->timer, g_source_remove);
     g_clear_pointer(&self->frames.image, cairo_surface_destroy);
     self->frames.~Frames();
     G_OBJECT_CLASS(corvantis_preview_parent_class)->finalize(object);
@@ -146,6 +171,8 @@ static void corvantis_preview_finalize(GObject* object) {
 
 static void corvantis_preview_class_init(CorvantisPreviewClass* klass) {
     G_OBJECT_CLASS(klass)->finalize = corvantis_preview_finalize;
+    GTK_WIDGET_CLASS(klass)->map = corvantis_preview_map;
+    GTK_WIDGET_CLASS(klass)->unmap = corvantis_preview_unmap;
 }
 
 void corvantis_preview_set_settings(CorvantisPreview* self, const SaverSettings& settings) {
@@ -164,12 +191,6 @@ void corvantis_preview_set_settings(CorvantisPreview* self, const SaverSettings&
 }
 
 void corvantis_preview_set_paused(CorvantisPreview* self, bool paused) {
-    if (paused && self->tick != 0) {
-        gtk_widget_remove_tick_callback(GTK_WIDGET(self), self->tick);
-        self->tick = 0;
-    } else if (!paused && self->tick == 0) {
-        // Goes on from the frame shown, not from the frames it would have drawn meanwhile.
-        self->frames.nextFrameTime = 0;
-        self->tick = gtk_widget_add_tick_callback(GTK_WIDGET(self), Tick, nullptr, nullptr);
-    }
+    self->paused = paused;
+    UpdateTimer(self);
 }

@@ -4,7 +4,7 @@
 #include "settings/saver_settings.h"
 
 // A drawing area that shows the saver's frames with the given settings, 20 a second as the saver
-// draws them, paced by the widget's frame clock. The frames are drawn by the core at the area's
+// draws them, by the time of the widget's frame clock, while it is shown. The frames are drawn by the core at the area's
 // size in device pixels (its size times the scale factor), so they stay sharp on a scale-2
 // monitor, and show the monitor's frames in miniature, as a preview of the user's screen.
 G_DECLARE_FINAL_TYPE(CorvantisPreview, corvantis_preview, CORVANTIS, PREVIEW, GtkDrawingArea)
