@@ -22,7 +22,7 @@ top=$(cd "$here/.." && pwd)
 # bring whole desktops): the compositors and their tools; KWin's lock greeter with the QML modules
 # it shows its password field with; D-Bus and GLib's tools for GNOME; the libraries of the programs
 # under test; an X server, input and screenshots for the tests that watch a nested compositor.
-packages=(sway swaylock swayidle grim wtype wayvnc foot weston
+packages=(sway swaylock swayidle grim wtype wayvnc foot fuzzel weston
           kwin-wayland libkscreenlocker6 plasma-workspace qt6-wayland layer-shell-qt
           qml6-module-org-kde-kirigami qml6-module-qtquick-controls qml6-module-qtquick-layouts
           gnome-shell mutter gnome-settings-daemon-common libgl1-mesa-dri

@@ -30,8 +30,14 @@ at() {
 # saver: starts the saver with the pointer at 100,100 of the first output and waits until it has
 # the keyboard and the pointer is on its surface there; sets pid. The WAYLAND_DEBUG log shows
 # what the compositor sent it.
+# sway 1.7 gives the pointer to a surface that comes under it; from 1.8 on the pointer's next move
+# does, so there it waits in the corner and comes to 100,100 once the saver shows.
+case "$(sway --version)" in
+  *" 1.7"*) start_at=(100 100) ;;
+  *) start_at=(0 0) ;;
+esac
 saver() {
-  vnc move 100 100
+  vnc move "${start_at[@]}"
   "${as_user[@]}" WAYLAND_DEBUG=1 "$hack" --mode saver 2>"$log" &
   pid=$!
   started $pid

@@ -69,8 +69,10 @@ black "$third" || fail "outputs: the output $third that came while it ran is not
 ok "an output that comes while the saver runs gets a black cover"
 sway_do output "$first" scale 2
 # Until the program's first frame at the new scale, sway shows the last one at the old scale,
-# magnified; the frame callback after the new scale was set says that sway has shown the new.
-wait_for 30 follows "$log" 'set_buffer_scale\(2\)' 'wl_callback[@#][0-9]+\.done\(' ||
+# magnified; the frame callback after the new scale was set says that sway has shown the new. Where
+# sway offers fractional scaling (1.8 on), the new scale comes as a preferred scale of 2 (240/120)
+# and the buffers keep scale 1 under a viewport.
+wait_for 30 follows "$log" 'set_buffer_scale\(2\)|preferred_scale\(240\)' 'wl_callback[@#][0-9]+\.done\(' ||
   fail "outputs: no frame at scale 2 was shown"
 frames "$first" --scale 2 || fail "outputs: $first shows no frames at 640x480 after its scale became 2"
 black "$second" || fail "outputs: $second is not all black after the scale of $first changed"
