@@ -12,7 +12,7 @@ timeout=5
 start_sway
 sway_do output HEADLESS-1 mode 640x480 position 0 0
 start_vnc HEADLESS-1
-vnc move 100 100
+vnc move "${pointer_rest[@]}"
 
 # Each run of the saver: a line in runs, its WAYLAND_DEBUG log in saver.N.log, its exit status
 # as a line of statuses.

@@ -30,14 +30,8 @@ at() {
 # saver: starts the saver with the pointer at 100,100 of the first output and waits until it has
 # the keyboard and the pointer is on its surface there; sets pid. The WAYLAND_DEBUG log shows
 # what the compositor sent it.
-# sway 1.7 gives the pointer to a surface that comes under it; from 1.8 on the pointer's next move
-# does, so there it waits in the corner and comes to 100,100 once the saver shows.
-case "$(sway --version)" in
-  *" 1.7"*) start_at=(100 100) ;;
-  *) start_at=(0 0) ;;
-esac
 saver() {
-  vnc move "${start_at[@]}"
+  vnc move "${pointer_rest[@]}"
   "${as_user[@]}" WAYLAND_DEBUG=1 "$hack" --mode saver 2>"$log" &
   pid=$!
   started $pid
@@ -71,12 +65,19 @@ keeps
 ok "moves of up to 4 pixels keep the saver"
 sway_do output "$first" scale 2
 scale=2
+# wayvnc 0.9 maps the pointer by the output's size when it started: a new one for the new scale.
+kill "$vnc_server"
+wait_for 10 stopped "$vnc_server" || fail "wayvnc did not end"
+start_vnc "$first"
 keeps
 saver
 vnc move 103 102
 ended_with 0 "$pid" 30 || fail "scale 2: a move of 3 + 2 device pixels did not end the saver with status 0"
 sway_do output "$first" scale 1
 scale=1
+kill "$vnc_server"
+wait_for 10 stopped "$vnc_server" || fail "wayvnc did not end"
+start_vnc "$first"
 ok "at scale 2 the saver counts device pixels: moves of up to 4 keep it, 5 end it"
 
 # The table: what is done to the saver, and how it is said.

@@ -94,9 +94,13 @@ new_runtime_dir() {
 # client's surface made after it, the background client's among them).
 # From 1.8 on, sway's headless backend also draws the cursor into the output, where screenshots see
 # it: there sway takes its cursors from a theme whose cursors have no pixel.
+# sway 1.7 also gives the pointer to a surface that comes under it, 1.8 on with the pointer's next
+# move: a test that wants the saver's pointer to enter at 100,100 leaves it at pointer_rest before
+# the saver starts, then moves it there.
 case "$(sway --version 2>/dev/null)" in
-  *" 1.7"*) sway_background=("swaybg_command -") sway_cursors=() ;;
+  *" 1.7"*) sway_background=("swaybg_command -") sway_cursors=() pointer_rest=(100 100) ;;
   *)
+    pointer_rest=(0 0)
     sway_background=("output * bg #$desktop solid_color" "seat * xcursor_theme empty 24")
     python3 "$wl_here/empty_cursor.py" "$wl_dir/icons" && chmod -R a+rX "$wl_dir/icons"
     sway_cursors=(XCURSOR_PATH="$wl_dir/icons" XCURSOR_THEME=empty)
@@ -214,13 +218,13 @@ sys.exit(not any(seat["capabilities"] & wanted == wanted for seat in json.load(s
 # start_vnc OUTPUT: wayvnc on a UNIX socket in the runtime folder, showing OUTPUT; it brings a
 # virtual pointer and a virtual keyboard to the seat. Sets vnc_socket.
 start_vnc() {
-  vnc_socket="$wl_run/vnc.sock"
+  vnc_socket="$wl_run/vnc.sock" vnc_commands="$wl_run/vnc.commands" vnc_answers="$wl_run/vnc.answers"
+  rm -f "$vnc_socket" "$vnc_commands" "$vnc_answers"  # a wayvnc before on this compositor
   "${as_user[@]}" wayvnc -o "$1" -u "$vnc_socket" >"$wl_dir/wayvnc.log" 2>&1 &
   vnc_server=$!
   started $vnc_server
   wait_for 30 test -S "$vnc_socket" || { cat "$wl_dir/wayvnc.log" >&2; fail "wayvnc made no socket"; }
   # One client for the whole test: wayvnc 0.9 brings devices of its own for each client.
-  vnc_commands="$wl_run/vnc.commands" vnc_answers="$wl_run/vnc.answers"
   mkfifo -m 600 "$vnc_commands" "$vnc_answers"
   [ -z "$wl_owner" ] || chown "$wl_owner" "$vnc_commands" "$vnc_answers"
   "${as_user[@]}" python3 "$wl_rfb" "$vnc_socket" hold "$vnc_commands" "$vnc_answers" >>"$wl_dir/wayvnc.log" 2>&1 &
