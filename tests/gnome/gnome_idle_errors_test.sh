@@ -4,6 +4,8 @@
 # - a session bus without mutter's IdleMonitor (sway's or KWin's): the line names swayidle;
 # - no session bus at all; a saver program that is not there;
 # - a saver that fails: its reason in corvantis-idle's one line, and no second start;
+# - GNOME on Xorg, refused at once although mutter is there;
+# - not a failure, and corvantis-idle goes on: a saver whose compositor closed its connection;
 # - the real corvantis on mutter: either it shows there (a key ends it, the next idle period
 #   starts the next, and GNOME's lock ends that one), or it cannot, and then corvantis-idle ends
 #   as with any saver that fails.
@@ -43,6 +45,30 @@ one_line_status_1 "a saver that fails" \
   '^corvantis-idle: the saver .*stand-in-saver failed \(it cannot show here\); no saver is started again$' \
   "${as_user[@]}" CORVANTIS_TEST_FAIL="stand-in: it cannot show here" "$idle_program" --seconds 1 --saver "$stand_in_saver"
 [ "$(saver_starts)" = 1 ] || fail "the failing saver was started $(saver_starts) times"
+
+# GNOME on Xorg, where the saver cannot show: refused at once, although mutter's idle monitor is
+# there, not at the first idle period.
+one_line_status_1 "GNOME on Xorg" \
+  '^corvantis-idle: this is GNOME on Xorg, where the saver cannot show \(it needs a Wayland session\): ' \
+  "${as_user[@]}" XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=x11 "$idle_program" --seconds 1 --saver "$stand_in_saver"
+[ "$(saver_starts)" = 1 ] || fail "a saver was started on GNOME on Xorg"
+
+# A saver whose compositor closed its connection while it showed (mutter restarted): its line is
+# passed on, corvantis-idle goes on, and the next idle period starts another saver.
+: >"$saver_log"
+gone="corvantis: the Wayland compositor closed the connection (Broken pipe)"
+"${as_user[@]}" CORVANTIS_TEST_FAIL="$gone" "$idle_program" --seconds 1 --saver "$stand_in_saver" 2>"$wl_dir/gone.log" &
+idle_pid=$!
+started $idle_pid
+wait_for 30 starts_reach 1 || fail "no saver after mutter's idle time"
+wait_for 30 eval 'grep -qxF "$gone" "$wl_dir/gone.log"' || fail "the saver's line was not passed on: $(cat "$wl_dir/gone.log")"
+user_input
+wait_for 30 starts_reach 2 ||
+  fail "no saver after the next idle period once the compositor had closed the last one's connection: $(cat "$wl_dir/gone.log")"
+stopped "$idle_pid" && fail "corvantis-idle ended when the compositor closed its saver's connection: $(cat "$wl_dir/gone.log")"
+kill "$idle_pid"
+wait_gone "$idle_pid" 30 || fail "corvantis-idle did not end on SIGTERM"
+ok "a compositor that closed the saver's connection is no failure: the next idle period started another"
 
 # The real saver, started by corvantis-idle on mutter.
 "${as_user[@]}" "$idle_program" --seconds 1 --saver "$corvantis" 2>"$wl_dir/real.log" &
