@@ -15,7 +15,10 @@ struct zxdg_toplevel_decoration_v1;
 struct zwlr_layer_surface_v1;
 struct wp_viewport;
 struct wp_fractional_scale_v1;
+struct ext_session_lock_v1;
+struct ext_session_lock_surface_v1;
 struct WindowFrame;
+struct Prompt;
 
 // Where a picture is in its life.
 enum class PictureStage {
@@ -27,12 +30,14 @@ enum class PictureStage {
 // What a picture shows.
 enum class PictureContent { animation, black };
 
-// One surface that the program shows: a layer surface covering an output, or the window.
+// One surface that the program shows: a layer surface covering an output, a lock surface of the
+// session's lock on an output, or the window.
 struct Picture {
     WaylandSession* session = nullptr;
     WaylandOutput* output = nullptr;  // the output a layer surface covers; null for the window
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
+    ext_session_lock_surface_v1* lockSurface = nullptr;
     xdg_surface* xdgSurface = nullptr;
     xdg_toplevel* toplevel = nullptr;
     zxdg_toplevel_decoration_v1* decoration = nullptr;  // the window's title bar, where offered
@@ -78,4 +83,10 @@ struct Picture {
     AnimationState animation;
     std::vector<PixelBox> damage;  // boxes of tiles: those a buffer lags by, then those damaged
     wl_callback* frameCallback = nullptr;  // the compositor has not yet asked for the next frame
+
+    // The password prompt drawn over the frames of a lock surface (null: none), and the box of it
+    // that each buffer holds: the canvas knows nothing of the prompt, so a buffer gets the canvas
+    // back under its old box before the prompt is drawn anew.
+    const Prompt* prompt = nullptr;
+    PixelBox promptDrawn[2] = {emptyBox, emptyBox};
 };

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "ext-session-lock-client.h"
 #include "fractional-scale-client.h"
 #include "layer-shell-client.h"
 #include "linux/messages.h"
 #include "linux/window_rules.h"
+#include "unlock/prompt_drawing.h"
 #include "viewporter-client.h"
 #include "wayland/window_frame.h"
 #include "xdg-decoration-client.h"
@@ -50,6 +52,26 @@ void OnLayerSurfaceClosed(void* data, zwlr_layer_surface_v1*) {
 }
 
 const zwlr_layer_surface_v1_listener layerListener = {OnLayerSurfaceConfigure, OnLayerSurfaceClosed};
+
+void OnLockSurfaceConfigure(void* data, ext_session_lock_surface_v1* lockSurface, uint32_t serial, uint32_t width,
+                            uint32_t height) {
+    Picture& picture = *static_cast<Picture*>(data);
+    ext_session_lock_surface_v1_ack_configure(lockSurface, serial);
+    if (width == 0 || height == 0) {
+        Complain("the compositor gave the lock of %s a size of %ux%u", OutputName(picture), width, height);
+        EndProgram(*picture.session, 1);
+        return;
+    }
+    if (static_cast<int32_t>(width) != picture.logicalWidth ||
+        static_cast<int32_t>(height) != picture.logicalHeight) {
+        picture.logicalWidth = static_cast<int32_t>(std::min<uint32_t>(width, INT32_MAX / 256));
+        picture.logicalHeight = static_cast<int32_t>(std::min<uint32_t>(height, INT32_MAX / 256));
+        picture.buffersStale = true;
+    }
+    MarkConfigured(picture);
+}
+
+const ext_session_lock_surface_v1_listener lockSurfaceListener = {.configure = OnLockSurfaceConfigure};
 
 // The window's size from the compositor: none (0, or less) keeps the size it has, at first the
 // default.
@@ -223,6 +245,7 @@ bool FitBuffers(Picture& picture) {
     ReleaseBuffers(picture);
     picture.buffersStale = false;
     picture.blackCommitted = false;
+    picture.promptDrawn[0] = picture.promptDrawn[1] = emptyBox;
     const bool animated = picture.content == PictureContent::animation;
     const BufferSize size = SizeBuffers({picture.logicalWidth, picture.logicalHeight, IntegerScale(picture),
                                          picture.fractionalScale, picture.viewport != nullptr, animated,
@@ -283,6 +306,27 @@ void CatchUp(Picture& picture, ShmBuffer& buffer) {
         CopyMarkedTiles(canvas, buffer.pixels, buffer.behind, picture.damage);
     }
     ClearTileMarks(buffer.behind);
+}
+
+// The canvas's pixels under `box` into `target`.
+void CopyCanvasBox(const PixelSurface& canvas, const PixelSurface& target, const PixelBox& box) {
+    for (int32_t y = box.top; y < box.bottom; ++y) {
+        const uint32_t* from = canvas.pixels + static_cast<size_t>(y) * canvas.stride;
+        std::copy(from + box.left, from + box.right, target.pixels + static_cast<size_t>(y) * target.stride + box.left);
+    }
+}
+
+// The prompt over a buffer that was just brought up to the canvas: the canvas comes back under the
+// prompt this buffer held, then the prompt is drawn as it is now. Returns what changed against the
+// buffer on screen (the other one, whose prompt may differ): the union of the three boxes.
+PixelBox DrawPromptOver(Picture& picture, ShmBuffer& buffer) {
+    if (picture.prompt == nullptr) return emptyBox;
+    const size_t index = &buffer == &picture.buffers[0] ? 0 : 1;
+    const PixelBox held = picture.promptDrawn[index];
+    if (!IsEmptyBox(held)) CopyCanvasBox(picture.raster.surface, buffer.pixels, held);
+    const PixelBox drawn = DrawPrompt(buffer.pixels, *picture.prompt);
+    picture.promptDrawn[index] = drawn;
+    return UniteBoxes(UniteBoxes(held, drawn), picture.promptDrawn[1 - index]);
 }
 
 // The picture's surface as an xdg-shell toplevel "Corvantis".
@@ -357,6 +401,17 @@ std::unique_ptr<Picture> MakeOutputPicture(WaylandSession& session, WaylandOutpu
     return MakeLayerPicture(session, output, animated);
 }
 
+std::unique_ptr<Picture> MakeLockPicture(WaylandSession& session, WaylandOutput& output, ext_session_lock_v1* lock,
+                                         bool animated, const Prompt* prompt) {
+    std::unique_ptr<Picture> made = MakeSurface(session, animated);
+    Picture& picture = *made;
+    picture.output = &output;
+    picture.prompt = animated ? prompt : nullptr;
+    picture.lockSurface = ext_session_lock_v1_get_lock_surface(lock, picture.surface, output.output);
+    ext_session_lock_surface_v1_add_listener(picture.lockSurface, &lockSurfaceListener, &picture);
+    return made;
+}
+
 std::unique_ptr<Picture> MakeWindowPicture(WaylandSession& session) {
     std::unique_ptr<Picture> made = MakeSurface(session, true);
     Picture& picture = *made;
@@ -386,6 +441,7 @@ void DestroyPicture(Picture& picture) {
     if (picture.fractional != nullptr) wp_fractional_scale_v1_destroy(picture.fractional);
     if (picture.viewport != nullptr) wp_viewport_destroy(picture.viewport);
     if (picture.layer != nullptr) zwlr_layer_surface_v1_destroy(picture.layer);
+    if (picture.lockSurface != nullptr) ext_session_lock_surface_v1_destroy(picture.lockSurface);
     if (picture.decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(picture.decoration);
     DestroyWindowFrame(picture.frame);
     if (picture.toplevel != nullptr) xdg_toplevel_destroy(picture.toplevel);
@@ -397,6 +453,7 @@ void DestroyPicture(Picture& picture) {
     picture.fractional = nullptr;
     picture.viewport = nullptr;
     picture.layer = nullptr;
+    picture.lockSurface = nullptr;
     picture.decoration = nullptr;
     picture.frame = nullptr;
     picture.toplevel = nullptr;
@@ -465,6 +522,7 @@ void ShowNextFrame(Picture& picture) {
     DrawNextRasterFrame(picture.raster, picture.animation, picture.session->options->settings);
     for (ShmBuffer& buffer : picture.buffers) AddTileMarks(buffer.behind, picture.raster.changedTiles);
     CatchUp(picture, *free);
+    const PixelBox promptDamage = DrawPromptOver(picture, *free);
 
     wl_surface_attach(picture.surface, free->buffer, 0, 0);
     if (wholeDamage) {
@@ -474,6 +532,10 @@ void ShowNextFrame(Picture& picture) {
         for (const PixelBox& box : picture.damage) {
             wl_surface_damage_buffer(picture.surface, box.left, box.top, box.right - box.left,
                                      box.bottom - box.top);
+        }
+        if (!IsEmptyBox(promptDamage)) {
+            wl_surface_damage_buffer(picture.surface, promptDamage.left, promptDamage.top,
+                                     promptDamage.right - promptDamage.left, promptDamage.bottom - promptDamage.top);
         }
     }
     picture.frameCallback = wl_surface_frame(picture.surface);

@@ -21,6 +21,11 @@ std::unique_ptr<Picture> MakeOutputPicture(WaylandSession& session, WaylandOutpu
 // where there is a viewport) and keeps the animation to go on with should the lock fail.
 void StandAside(Picture& picture);
 
+// A lock surface of the session's lock on `output`: the compositor shows it, and nothing else
+// there, while the session is locked. `prompt`, where given, is drawn over its frames.
+std::unique_ptr<Picture> MakeLockPicture(WaylandSession& session, WaylandOutput& output, ext_session_lock_v1* lock,
+                                         bool animated, const Prompt* prompt);
+
 // The window of its own: an xdg-shell toplevel "Corvantis".
 std::unique_ptr<Picture> MakeWindowPicture(WaylandSession& session);
 

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "unlock/password_buffer.h"
+
 namespace {
 
 // release is the destructor from version 3 of the pointer and keyboard and 5 of the seat on.
@@ -56,7 +58,9 @@ void OnPointerEnter(void* data, wl_pointer* pointer, uint32_t serial, wl_surface
                     wl_fixed_t y) {
     WaylandSeat& seat = *static_cast<WaylandSeat*>(data);
     seat.pointerSurface = surface;
-    if (seat.mode == WaylandMode::saver) wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+    if (seat.mode == WaylandMode::saver || seat.mode == WaylandMode::lock) {
+        wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+    }
     PointerAt(seat, surface, x, y);
 }
 
@@ -90,10 +94,12 @@ const wl_pointer_listener pointerListener = {OnPointerEnter,      OnPointerLeave
                                              OnPointerAxisSource, OnPointerAxisStop, OnPointerAxisDiscrete,
                                              OnPointerAxisValue120};
 
-// The window needs the keymap to know q from other keys; the saver ends on any key.
+// The window needs the keymap to know q from other keys, and the lock's password prompt to read
+// the password as the compositor's layout types it; the saver ends on any key but may lock the
+// session itself later; the background takes no keys.
 void OnKeyboardKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
     WaylandSeat& seat = *static_cast<WaylandSeat*>(data);
-    if (seat.mode != WaylandMode::window || format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
+    if (seat.mode == WaylandMode::background || format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
         close(fd);
         return;
     }
@@ -169,9 +175,27 @@ void StartTransit(WaylandSeat& seat) {
     wl_callback_add_listener(seat.focus.transit, &transitListener, &seat);
 }
 
+// A key for the password prompt. Without a keymap no key can be read: it still shows the prompt.
+void PromptKey(WaylandSeat& seat, xkb_keycode_t code) {
+    if (seat.keyState == nullptr) {
+        seat.owner.promptKey(seat.owner.context, XKB_KEY_NoSymbol, "", false);
+        return;
+    }
+    const xkb_keysym_t keysym = xkb_state_key_get_one_sym(seat.keyState, code);
+    char text[64] = {};
+    xkb_state_key_get_utf8(seat.keyState, code, text, sizeof text);
+    const bool ctrl = xkb_state_mod_name_is_active(seat.keyState, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0;
+    seat.owner.promptKey(seat.owner.context, keysym, text, ctrl);
+    WipeBytes(text, sizeof text);  // a character of the password
+}
+
 void OnKeyboardKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
     WaylandSeat& seat = *static_cast<WaylandSeat*>(data);
     if (state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
+    if (seat.promptKeys) {
+        PromptKey(seat, key + 8);
+        return;
+    }
     if (seat.mode == WaylandMode::saver) {
         SaverInput(seat);
         return;
@@ -184,7 +208,12 @@ void OnKeyboardKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, u
 void OnKeyboardModifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched,
                          uint32_t locked, uint32_t group) {
     WaylandSeat& seat = *static_cast<WaylandSeat*>(data);
-    if (seat.keyState != nullptr) xkb_state_update_mask(seat.keyState, depressed, latched, locked, 0, 0, group);
+    if (seat.keyState == nullptr) return;
+    xkb_state_update_mask(seat.keyState, depressed, latched, locked, 0, 0, group);
+    const bool caps = xkb_state_mod_name_is_active(seat.keyState, XKB_MOD_NAME_CAPS, XKB_STATE_MODS_LOCKED) > 0;
+    if (caps == seat.capsLock) return;
+    seat.capsLock = caps;
+    if (seat.owner.capsLock != nullptr) seat.owner.capsLock(seat.owner.context, caps);
 }
 
 void OnKeyboardRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}

@@ -31,6 +31,11 @@ struct SeatOwner {
     SurfaceFacts (*describe)(void* context, wl_surface* surface) = nullptr;
     void (*saverInput)(void* context) = nullptr;  // input that ends a saver, as far as its lock allows
     void (*quit)(void* context) = nullptr;        // the window's quit key
+    // While the session is locked by the program (promptKeys): a key press for the password
+    // prompt, as xkb reads it with the compositor's keymap (its keysym, its text, whether Ctrl is
+    // held), and Caps Lock's state as it changes.
+    void (*promptKey)(void* context, uint32_t keysym, const char* utf8, bool ctrl) = nullptr;
+    void (*capsLock)(void* context, bool on) = nullptr;
 };
 
 // Where the keyboard's focus is, as far as it concerns the saver's lock.
@@ -65,6 +70,8 @@ struct WaylandSeat {
     KeyboardFocus focus;
     PointerAnchor anchor;
     WaylandMode mode = WaylandMode::window;
+    bool promptKeys = false;  // keys go to the password prompt, not to the saver
+    bool capsLock = false;    // Caps Lock's state, as the compositor last said
     SeatOwner owner;
     wl_display* display = nullptr;
 };
@@ -74,7 +81,8 @@ struct WaylandSeat {
 // its surfaces; entering another of its surfaces after that is travel too, unless the compositor
 // closed the first one (its output went) and moved the pointer itself. The saver hides the
 // pointer, and the scroll wheel ends it too. The window ends on q or Escape. The background takes
-// no input.
+// no input. While the program locks the session itself (promptKeys), every key press goes to the
+// password prompt and nothing else ends anything.
 void ListenToSeat(WaylandSeat& devices, wl_display* display, wl_seat* seat, WaylandMode mode,
                   const SeatOwner& owner);
 

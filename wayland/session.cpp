@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ext-session-lock-client.h"
 #include "fractional-scale-client.h"
 #include "layer-shell-client.h"
 #include "linux/messages.h"
@@ -104,6 +105,9 @@ void OnRegistryGlobal(void* data, wl_registry* registry, uint32_t name, const ch
     } else if (is(zxdg_decoration_manager_v1_interface) && globals.decorationManager == nullptr) {
         globals.decorationManager = Bind<zxdg_decoration_manager_v1>(
             registry, name, &zxdg_decoration_manager_v1_interface, version, 1);
+    } else if (is(ext_session_lock_manager_v1_interface) && globals.lockManager == nullptr) {
+        globals.lockManager = Bind<ext_session_lock_manager_v1>(registry, name, &ext_session_lock_manager_v1_interface,
+                                                                version, 1);
     } else if (is(wl_seat_interface) && session.seat == nullptr) {
         session.seat = Bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
         if (session.seatFound != nullptr) session.seatFound(session.seatContext, session.seat);
@@ -157,6 +161,7 @@ void ReleaseWaylandSession(WaylandSession& session) {
     for (auto& output : session.outputs) ReleaseOutput(*output);
     session.outputs.clear();
     WaylandGlobals& globals = session.globals;
+    if (globals.lockManager != nullptr) ext_session_lock_manager_v1_destroy(globals.lockManager);
     if (globals.decorationManager != nullptr) zxdg_decoration_manager_v1_destroy(globals.decorationManager);
     if (globals.xdgOutputManager != nullptr) zxdg_output_manager_v1_destroy(globals.xdgOutputManager);
     if (globals.fractionalManager != nullptr) wp_fractional_scale_manager_v1_destroy(globals.fractionalManager);

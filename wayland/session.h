@@ -15,6 +15,7 @@ struct wp_fractional_scale_manager_v1;
 struct zxdg_decoration_manager_v1;
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
+struct ext_session_lock_manager_v1;
 
 // The compositor's globals that the program binds.
 struct WaylandGlobals {
@@ -27,6 +28,7 @@ struct WaylandGlobals {
     wp_fractional_scale_manager_v1* fractionalManager = nullptr;
     zxdg_decoration_manager_v1* decorationManager = nullptr;  // title bars drawn by the compositor
     zxdg_output_manager_v1* xdgOutputManager = nullptr;       // output names before wl_output 4
+    ext_session_lock_manager_v1* lockManager = nullptr;       // the session's lock (sway from 1.8, ...)
 };
 
 struct WaylandSession;

@@ -4,8 +4,11 @@
 
 #include "linux/frame_clock.h"
 #include "linux/lock_command.h"
+#include "unlock/password_check.h"
+#include "unlock/prompt.h"
 #include "wayland/picture.h"
 #include "wayland/screen_lock.h"
+#include "wayland/session_lock.h"
 #include "wayland/seat.h"
 #include "wayland/session.h"
 
@@ -35,4 +38,15 @@ struct WaylandClient {
     bool hidden = false;
     bool looked = false;
     wl_callback* keyboardLook = nullptr;
+    // The session's lock of its own: its state, the compositor's lock object once asked for,
+    // whether lock surfaces are made for every output (from `locked` on), the sync after the
+    // unlock, and the password prompt with the typed password (made only for a lock) and its check.
+    OwnLock ownLock;
+    ext_session_lock_v1* sessionLock = nullptr;
+    bool lockSurfaces = false;
+    wl_callback* unlockSync = nullptr;
+    Prompt prompt;
+    std::unique_ptr<PasswordBuffer> password;
+    PasswordCheck check;
+    bool enterWaits = false;  // Enter came while a check ran: the next check starts once it answers
 };
