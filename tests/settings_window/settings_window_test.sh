@@ -7,7 +7,8 @@
 # leaves the file as it was; a folder it may not write in, or a read-only file, gives a message in
 # the window and keeps both the file and the window's values; Reset gives the default values
 # back; Escape cancels and Enter in a field saves; a second start brings the first window forward;
-# Save over a file that changed since it was read asks first; text that is no number is refused
+# Save over a file that changed since it was read asks first (a question, not in the error colour
+# of a fault); text that is no number is refused
 # with its reason and never saved; Preview runs the saver with the window's values (found in the
 # build tree too), input ends it, and the window's own preview stands still meanwhile; a UTF-16
 # file is refused with its reason, in a message that wraps at the window's width; where
@@ -24,6 +25,7 @@ rm -f "$shots"/*.png
 settings_program=$(stage "$settings_program")
 saver_program=$(stage "$saver_program")
 check=$(stage "$here/ribbon_pixels.py")
+red=$(stage "$here/error_colour.py")
 cfg="$wl_dir/home/cfg"
 file="$cfg/corvantis/corvantis.ini"
 
@@ -273,14 +275,26 @@ ok "$backend: a second start brought the first window forward and opened none"
 
 # A file that another program saved while the window was open: Save says so and asks, leaving the
 # file as the other program wrote it; Save again replaces the values and keeps its other lines.
+# A fault shows in the theme's error colour, the question does not: a refused text first, then
+# the question in its place takes the colour away. Seen on X11, where the whole window is on the
+# screen (the Wayland output, 640x360 at scale 2, shows only its top).
 cp "$file" "$wl_dir/saved.ini"
 open_window changed
+red_shown() { screenshot "$shots/$1.png" && python3 "$red" "$shots/$1.png" >/dev/null; }
+if [ "$backend" = x11 ]; then
+  keys alt+r ctrl+a text:abc alt+s
+  wait_for 10 red_shown fault || fail "x11: a message of a fault does not show in the error colour"
+fi
 keys alt+r ctrl+a text:35
 sed 's/^Y-offset=.*/Y-offset=77/' "$file" >"$wl_dir/theirs.ini"
 "${as_user[@]}" cp "$wl_dir/theirs.ini" "$file"
 keys alt+s
 wait_for 20 said "$log" "corvantis-settings: Not saved: the settings file $file changed since it was read, by another program or window. Save again to replace its values with these, or Cancel to keep them." ||
   { cat "$log" >&2; fail "$backend: Save over a changed file did not say so"; }
+if [ "$backend" = x11 ]; then
+  wait_for 10 eval '! red_shown question' ||
+    fail "x11: the question shows in the error colour ($(python3 "$red" "$shots/question.png") pixels)"
+fi
 kill -0 $window_pid 2>/dev/null || fail "$backend: the window closed although the file had changed"
 cmp -s "$file" "$wl_dir/theirs.ini" || fail "$backend: Save over a changed file replaced it unasked"
 keys alt+s
@@ -288,7 +302,7 @@ ended_with 0 $window_pid 30 || fail "$backend: Save again over the changed file 
 [ "$(cat "$file")" = "$(sed 's/^speed=.*/speed=35/; s/^Y-offset=.*/Y-offset=150/' "$wl_dir/theirs.ini")" ] ||
   { cat "$file" >&2; fail "$backend: Save again did not write the window's values over the changed file"; }
 "${as_user[@]}" cp "$wl_dir/saved.ini" "$file"
-ok "$backend: Save over a file changed since it was read said so and saved only when asked again"
+ok "$backend: Save over a file changed since it was read asked, and saved only when asked again"
 
 # Text that is no number (letters, an empty field, "nan", "inf"): Save (or Enter) refuses it and says why,
 # the field gets its last valid value back, and the file stays as it was. Leaving such a field
