@@ -216,6 +216,7 @@ std::optional<ProgramOptions> Reference(const std::vector<std::string>& argument
             if (value == "window") options.mode = WaylandMode::window;
             else if (value == "saver") options.mode = WaylandMode::saver;
             else if (value == "background") options.mode = WaylandMode::background;
+            else if (value == "lock") options.mode = WaylandMode::lock;
             else return std::nullopt;
             display = true;
             break;
@@ -285,7 +286,6 @@ std::optional<ProgramOptions> Reference(const std::vector<std::string>& argument
     if (!options.headless && (options.mode == WaylandMode::window ? layers : x11)) return std::nullopt;
     if (!options.headless && options.mode != WaylandMode::saver && saver) return std::nullopt;
     if (options.fullscreen && (options.root || options.hasWindowId)) return std::nullopt;
-    if (options.hasLockAfter && options.lockCommand.empty()) return std::nullopt;
     return options;
 }
 
@@ -333,7 +333,6 @@ void CheckRanges(const ProgramOptions& options) {
         Check(layers || (options.output.empty() && !options.everyOutput), "outputs only for the saver or the background");
         Check(options.mode == WaylandMode::saver || (options.lockCommand.empty() && !options.hasLockAfter),
               "a lock only for the saver");
-        Check(!options.hasLockAfter || !options.lockCommand.empty(), "a grace time only with a lock");
     }
 }
 

@@ -27,7 +27,8 @@ const OptionRow optionRows[] = {
      [](ProgramOptions& o, const TakenValue& v) { o.hasWindowId = true, o.windowId = v.windowId; }},
     {"mode", OptionValue::mode, 0, 0, OptionUse::display, "MODE",
      nullptr, false,
-     "on Wayland: window (default), saver (every output, ends on input) or background",
+     "on Wayland: window (default), saver (every output, ends on input), background, or lock (the\n"
+     "                        session locked at once, the animation under a password prompt)",
      [](ProgramOptions& o, const TakenValue& v) { o.mode = v.mode; }},
     {"output", OptionValue::name, 0, 0, OptionUse::layers, "NAME",
      nullptr, false,
@@ -43,7 +44,8 @@ const OptionRow optionRows[] = {
      [](ProgramOptions& o, const TakenValue& v) { o.lockCommand = v.text; }},
     {"lock-after", OptionValue::count, 0, INT32_MAX, OptionUse::saver, "SECONDS",
      "0", false,
-     "with --lock-command: the time the saver shows before it starts the lock",
+     "with --mode saver: the time the saver shows before it locks (with --lock-command, before it\n"
+     "                        starts that command; without, it locks the session itself)",
      [](ProgramOptions& o, const TakenValue& v) { o.hasLockAfter = true, o.lockAfterSeconds = v.number; }},
     {"delay", OptionValue::count, 0, INT32_MAX, OptionUse::display, "MICROSECONDS",
      "50000", false,
@@ -185,13 +187,14 @@ bool TakeValue(const OptionRow& row, const char* argument, const char* text, Tak
                                                                  : "a command");
         return false;
     case OptionValue::mode:
-        for (WaylandMode mode : {WaylandMode::window, WaylandMode::saver, WaylandMode::background}) {
+        for (WaylandMode mode : {WaylandMode::window, WaylandMode::saver, WaylandMode::background, WaylandMode::lock}) {
             if (std::strcmp(text, WaylandModeName(mode)) == 0) {
                 taken.mode = mode;
                 return true;
             }
         }
-        error = ProgramMessage("%s needs window, saver or background, not %s", argument, QuotedText(text).c_str());
+        error = ProgramMessage("%s needs window, saver, background or lock, not %s", argument,
+                               QuotedText(text).c_str());
         return false;
     case OptionValue::none:
         break;
@@ -269,7 +272,7 @@ bool CheckCombinations(const ProgramOptions& options, const UsesSeen& seen, std:
         return false;
     }
     if (!layers && !seen.layers.empty()) {
-        error = ProgramMessage("%s belongs to --mode saver and --mode background", seen.layers.c_str());
+        error = ProgramMessage("%s belongs to --mode saver, background and lock", seen.layers.c_str());
         return false;
     }
     if (options.fullscreen && (options.root || options.hasWindowId)) {
@@ -281,10 +284,6 @@ bool CheckCombinations(const ProgramOptions& options, const UsesSeen& seen, std:
         error = ProgramMessage("%s belongs to --mode saver", seen.saver.c_str());
         return false;
     }
-    if (options.hasLockAfter && options.lockCommand.empty()) {
-        error = ProgramMessage("--lock-after needs --lock-command");
-        return false;
-    }
     return true;
 }
 
@@ -294,6 +293,7 @@ const char* WaylandModeName(WaylandMode mode) {
     switch (mode) {
     case WaylandMode::saver: return "saver";
     case WaylandMode::background: return "background";
+    case WaylandMode::lock: return "lock";
     default: return "window";
     }
 }

@@ -6,8 +6,9 @@
 #include "settings/saver_settings.h"
 
 // What the program shows on Wayland: a window of its own (also the choice without a Wayland
-// session, on X11), the saver on every output, or an animated background on every output.
-enum class WaylandMode { window, saver, background };
+// session, on X11), the saver on every output, an animated background on every output, or the
+// session's lock (ext-session-lock-v1) with the animation under a password prompt.
+enum class WaylandMode { window, saver, background, lock };
 
 // What the command line asks of the program. The four settings take the same text rules as the
 // settings file of the Windows build, and its defaults.
@@ -24,7 +25,7 @@ struct ProgramOptions {
     std::string output;        // the output named for the animation (saver) or the background
     bool everyOutput = false;  // the saver animates every output, not one
     // The screen lock that the saver starts (through /bin/sh -c) once it has shown for
-    // lockAfterSeconds; empty: none.
+    // lockAfterSeconds; empty: with hasLockAfter the saver locks the session itself then.
     std::string lockCommand;
     int32_t lockAfterSeconds = 0;
     bool hasLockAfter = false;
@@ -50,7 +51,7 @@ enum class OptionValue {
     folder,          // a folder's path, not empty
     name,            // any text but the empty one
     command,         // a shell command, not empty
-    mode,            // window, saver or background
+    mode,            // window, saver, background or lock
 };
 
 // Where an option has a meaning; the parser refuses the combinations that have none.
@@ -58,7 +59,7 @@ enum class OptionUse {
     any,      // every way the program runs
     display,  // on a display (X11 or Wayland), not with --png
     x11,      // on X11 only, and not with a Wayland --mode saver or background
-    layers,   // with --mode saver or --mode background
+    layers,   // with --mode saver, background or lock
     saver,    // with --mode saver only
     png,      // with --png only
 };
@@ -101,7 +102,7 @@ bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions& opti
 // A window id in decimal or, after 0x, in hexadecimal; 0 is no window.
 bool ParseWindowId(const char* text, uint32_t& id);
 
-// The mode as --mode names it: "window", "saver" or "background".
+// The mode as --mode names it: "window", "saver", "background" or "lock".
 const char* WaylandModeName(WaylandMode mode);
 
 // The usage text, made from the options table.

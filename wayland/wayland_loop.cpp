@@ -7,18 +7,30 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
+#include "ext-session-lock-client.h"
 #include "linux/messages.h"
 #include "linux/quoted_text.h"
+#include "unlock/password_check.h"
 #include "wayland/output_plan.h"
 #include "wayland/picture_life.h"
 #include "wayland/wayland_client.h"
 
 namespace {
 
-// The compositor offers what the mode needs.
+// The compositor offers what the mode needs. A lock of the program's own needs ext-session-lock;
+// where the compositor lacks it, a locker through --lock-command is the way.
 bool HasShell(const WaylandSession& session, std::string& error) {
+    if (WantsOwnLock(*session.options) && session.globals.lockManager == nullptr) {
+        error = ProgramMessage("%s needs a compositor with ext-session-lock-v1, which this one lacks: use --mode saver "
+                               "--lock-command with a locker of this compositor instead",
+                               session.options->mode == WaylandMode::lock ? "--mode lock"
+                                                                          : "--lock-after without --lock-command");
+        return false;
+    }
+    if (session.options->mode == WaylandMode::lock) return true;
     if (session.options->mode == WaylandMode::window) {
         if (session.globals.wmBase != nullptr) return true;
         error = ProgramMessage("the Wayland compositor has no xdg_wm_base for a window");
@@ -43,9 +55,18 @@ bool HasNamedOutput(const WaylandSession& session, std::string& error) {
     return false;
 }
 
+// The saver's or the background's picture on `output` (not a lock surface), or null.
 Picture* PictureOn(WaylandClient& client, const WaylandOutput* output) {
     for (auto& picture : client.pictures) {
-        if (picture->output == output) return picture.get();
+        if (picture->output == output && picture->lockSurface == nullptr) return picture.get();
+    }
+    return nullptr;
+}
+
+// The lock surface on `output`, or null.
+Picture* LockPictureOn(WaylandClient& client, const WaylandOutput* output) {
+    for (auto& picture : client.pictures) {
+        if (picture->output == output && picture->lockSurface != nullptr) return picture.get();
     }
     return nullptr;
 }
@@ -70,6 +91,51 @@ void RemovePicture(WaylandClient& client, Picture* picture) {
     std::erase_if(client.pictures, [picture](const std::unique_ptr<Picture>& p) { return p.get() == picture; });
 }
 
+// While the session is locked by the program: a lock surface on every output that has none. Where
+// the saver shows, the lock surface goes on with the saver's picture there (the same animation
+// from the same frame, or black); elsewhere PlanOutputs says, as for the saver (the animation on
+// the first or named output, or on every one, unless it shows already). The animated lock surfaces
+// carry the password prompt.
+void ArrangeLockSurfaces(WaylandClient& client) {
+    WaylandSession& session = client.session;
+    const ProgramOptions& options = *session.options;
+    std::vector<OutputView> views;
+    bool any = false;
+    for (const auto& output : session.outputs) {
+        const bool covered = LockPictureOn(client, output.get()) != nullptr;
+        any = any || covered;
+        views.push_back({output->described, covered, !options.output.empty() && output->name == options.output});
+    }
+    const OutputPlan plan =
+        PlanOutputs(options, {client.handOver.started, client.handOver.carrying, any}, views);
+    if (plan.firstPictureTakesCarried) {
+        for (auto& picture : client.pictures) {
+            if (picture->lockSurface == nullptr) continue;
+            TakeAnimation(*picture, client.handOver.carried);
+            break;
+        }
+    }
+    for (const NewCover& cover : plan.covers) {
+        WaylandOutput& output = *session.outputs[cover.output];
+        const Picture* saver = PictureOn(client, &output);
+        const bool animated = saver != nullptr
+                                  ? saver->content == PictureContent::animation || saver->resumesAnimation
+                                  : cover.animated || cover.takesCarried;
+        client.pictures.push_back(
+            MakeLockPicture(session, output, client.sessionLock, animated, &client.prompt));
+        Picture& made = *client.pictures.back();
+        if (saver != nullptr && animated) made.animation = saver->animation;
+        if (saver == nullptr && cover.takesCarried) made.animation = client.handOver.carried;
+    }
+    for (auto& picture : client.pictures) {
+        if (picture->lockSurface != nullptr && picture->content == PictureContent::animation) {
+            picture->prompt = &client.prompt;
+        }
+    }
+    client.handOver.started = plan.after.animationStarted;
+    client.handOver.carrying = plan.after.carrying;
+}
+
 // Follows what changed among the outputs: pictures on outputs that went, and those the compositor
 // closed, go (the saver's one animation waits to go on elsewhere); pictures on an output of a new
 // scale make new buffers; then PlanOutputs says which outputs get a new picture.
@@ -77,12 +143,15 @@ void ArrangeOutputs(WaylandClient& client) {
     WaylandSession& session = client.session;
     session.outputChanges.pending = false;
     const ProgramOptions& options = *session.options;
-    const bool oneAnimation = options.mode == WaylandMode::saver && !options.everyOutput;
+    const bool oneAnimation =
+        (options.mode == WaylandMode::saver || options.mode == WaylandMode::lock) && !options.everyOutput;
     std::vector<uint32_t>& removed = session.outputChanges.removed;
     for (uint32_t name : removed) {
         for (auto& output : session.outputs) {
             if (output->globalName != name) continue;
-            if (Picture* picture = PictureOn(client, output.get())) picture->stage = PictureStage::closed;
+            for (auto& picture : client.pictures) {
+                if (picture->output == output.get()) picture->stage = PictureStage::closed;
+            }
         }
     }
     for (size_t i = client.pictures.size(); i-- > 0;) {
@@ -108,6 +177,11 @@ void ArrangeOutputs(WaylandClient& client) {
         output->scaleChanged = false;
         for (auto& picture : client.pictures) NoteScaleChange(*picture, output.get());
     }
+    if (client.lockSurfaces) {
+        ArrangeLockSurfaces(client);
+        return;
+    }
+    if (options.mode == WaylandMode::lock) return;  // nothing shows before the session is locked
 
     std::vector<OutputView> views;
     for (const auto& output : session.outputs) {
@@ -135,10 +209,10 @@ void ArrangeOutputs(WaylandClient& client) {
     client.handOver.carrying = plan.after.carrying;
 }
 
-// Waits for the compositor at most `timeout` ms (-1: as long as it takes), or until `alsoFd`
-// (when not -1) becomes readable, and handles what the compositor sends. False when the
-// connection is lost.
-bool Dispatch(wl_display* display, int timeout, int alsoFd) {
+// Waits for the compositor at most `timeout` ms (-1: as long as it takes), or until one of
+// `alsoFds` (those not -1: the lock command's end, the password check's answer) becomes readable,
+// and handles what the compositor sends. False when the connection is lost.
+bool Dispatch(wl_display* display, int timeout, std::initializer_list<int> alsoFds) {
     while (wl_display_prepare_read(display) != 0) {
         if (wl_display_dispatch_pending(display) < 0) return false;
     }
@@ -146,8 +220,12 @@ bool Dispatch(wl_display* display, int timeout, int alsoFd) {
         wl_display_cancel_read(display);
         return false;
     }
-    pollfd watched[2] = {{wl_display_get_fd(display), POLLIN, 0}, {alsoFd, POLLIN, 0}};
-    const int ready = poll(watched, alsoFd >= 0 ? 2 : 1, timeout);
+    pollfd watched[3] = {{wl_display_get_fd(display), POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
+    nfds_t count = 1;
+    for (int fd : alsoFds) {
+        if (fd >= 0 && count < 3) watched[count++].fd = fd;
+    }
+    const int ready = poll(watched, count, timeout);
     if (ready > 0 && watched[0].revents != 0) {
         if (wl_display_read_events(display) < 0) return false;
     } else {
@@ -196,8 +274,10 @@ bool Covered(const WaylandClient& client) {
     return true;
 }
 
-// The saver draws unless it stands aside for a lock; the window and the background always draw.
+// The saver draws unless it stands aside for a lock (its own lock's surfaces always draw); the
+// window and the background always draw.
 bool Draws(const WaylandClient& client) {
+    if (client.ownLock.state != OwnLockState::off && client.ownLock.state != OwnLockState::waiting) return true;
     return client.session.options->mode != WaylandMode::saver || SaverDraws(client.lock);
 }
 
@@ -291,8 +371,11 @@ void CarryOut(WaylandClient& client, const LockActions& actions) {
     }
 }
 
+// Once the program has asked for its own lock, the saver's watch on other programs' locks is over:
+// its answers would turn the lock surfaces black.
 void StepScreenLock(WaylandClient& client, LockEvent event) {
     if (client.session.options->mode != WaylandMode::saver || client.session.ending.done) return;
+    if (client.ownLock.state != OwnLockState::off && client.ownLock.state != OwnLockState::waiting) return;
     LockFacts facts;
     facts.now = SteadySeconds();
     facts.covered = Covered(client);
@@ -370,6 +453,180 @@ void FollowLock(WaylandClient& client, bool outputsChanged) {
     if (!client.session.ending.done) FollowKeyboardAsks(client);
 }
 
+
+// ---- The session's lock of the program's own. ----
+
+void StepOwnLockWith(WaylandClient& client, OwnLockEvent event);
+
+void OnSessionLocked(void* data, ext_session_lock_v1*) {
+    StepOwnLockWith(*static_cast<WaylandClient*>(data), OwnLockEvent::locked);
+}
+
+void OnSessionLockFinished(void* data, ext_session_lock_v1*) {
+    StepOwnLockWith(*static_cast<WaylandClient*>(data), OwnLockEvent::finished);
+}
+
+const ext_session_lock_v1_listener sessionLockListener = {.locked = OnSessionLocked,
+                                                          .finished = OnSessionLockFinished};
+
+void OnUnlockRead(void* data, wl_callback* callback, uint32_t) {
+    WaylandClient& client = *static_cast<WaylandClient*>(data);
+    wl_callback_destroy(callback);
+    client.unlockSync = nullptr;
+    StepOwnLockWith(client, OwnLockEvent::unlockRead);
+}
+
+const wl_callback_listener unlockReadListener = {.done = OnUnlockRead};
+
+// Every picture that is not a lock surface goes (the saver's, once the lock surfaces show), or
+// every lock surface (after the unlock).
+void RemovePictures(WaylandClient& client, bool lockSurfaces) {
+    for (size_t i = client.pictures.size(); i-- > 0;) {
+        Picture* picture = client.pictures[i].get();
+        if ((picture->lockSurface != nullptr) == lockSurfaces) RemovePicture(client, picture);
+    }
+}
+
+void CarryOutOwnLock(WaylandClient& client, const OwnLockActions& actions) {
+    WaylandSession& session = client.session;
+    if (actions.askLock) {
+        client.sessionLock = ext_session_lock_manager_v1_lock(session.globals.lockManager);
+        ext_session_lock_v1_add_listener(client.sessionLock, &sessionLockListener, &client);
+        client.lockSurfaces = true;
+        session.outputChanges.pending = true;
+    }
+    if (actions.takeKeys) {
+        client.seat.promptKeys = true;
+        client.prompt.capsLock = client.seat.capsLock;
+    }
+    if (actions.dropSaverSurfaces) RemovePictures(client, false);
+    if (actions.unlock) {
+        CancelPasswordCheck(client.check);
+        ext_session_lock_v1_unlock_and_destroy(client.sessionLock);
+        client.sessionLock = nullptr;
+        client.lockSurfaces = false;
+        client.seat.promptKeys = false;
+        RemovePictures(client, true);
+        client.unlockSync = wl_display_sync(session.display);
+        wl_callback_add_listener(client.unlockSync, &unlockReadListener, &client);
+    }
+    if (actions.end) {
+        if (client.sessionLock != nullptr && actions.news != OwnLockNews::none) {
+            // finished: the compositor holds no lock of this program's (any more); its lock surfaces
+            // go first.
+            RemovePictures(client, true);
+            client.lockSurfaces = false;
+            if (actions.news == OwnLockNews::lockEnded) ext_session_lock_v1_unlock_and_destroy(client.sessionLock);
+            else ext_session_lock_v1_destroy(client.sessionLock);
+            client.sessionLock = nullptr;
+        }
+        if (actions.news == OwnLockNews::heldElsewhere) {
+            ShowMessage(ProgramMessage("another program holds the session's lock already; no second lock"));
+        } else if (actions.news == OwnLockNews::lockEnded) {
+            ShowMessage(ProgramMessage("the compositor ended the session's lock"));
+        }
+        EndProgram(session, actions.endStatus);
+    }
+}
+
+void StepOwnLockWith(WaylandClient& client, OwnLockEvent event) {
+    if (client.session.ending.done) return;
+    CarryOutOwnLock(client, StepOwnLock(client.ownLock, event, SteadySeconds()));
+}
+
+// Every described output has a lock surface of the program's with a picture committed.
+bool LockShows(WaylandClient& client) {
+    bool any = false;
+    for (const auto& output : client.session.outputs) {
+        if (!output->described) continue;
+        const Picture* picture = LockPictureOn(client, output.get());
+        if (picture == nullptr || !picture->committed) return false;
+        any = true;
+    }
+    return any;
+}
+
+void StepPromptWith(WaylandClient& client, const PromptEvent& event);
+
+// What the prompt decided: a check of the typed password starts, or the right password unlocks.
+void CarryOutPrompt(WaylandClient& client, const PromptActions& actions) {
+    if (actions.startCheck) {
+        CheckStartResult started = StartPasswordCheck(client.check, *client.password);
+        if (started.start == CheckStart::failed) {
+            Complain("the password could not be checked, so the session stays locked: %s", started.reason.c_str());
+            StepPromptWith(client, {PromptEventKind::checkFailed, started.reason, false});
+        }
+    }
+    if (actions.unlock) StepOwnLockWith(client, OwnLockEvent::passwordAccepted);
+}
+
+void StepPromptWith(WaylandClient& client, const PromptEvent& event) {
+    if (!OwnLockHolds(client.ownLock) || client.password == nullptr) return;
+    CarryOutPrompt(client, StepPrompt(client.prompt, *client.password, event, SteadySeconds()));
+}
+
+// The password check's answer, once its descriptor is readable (FinishPasswordCheck waits for
+// nothing before).
+void FollowPasswordCheck(WaylandClient& client) {
+    if (!PasswordCheckRunning(client.check)) return;
+    const CheckResult result = FinishPasswordCheck(client.check);
+    switch (result.outcome) {
+    case CheckOutcome::running:
+        return;
+    case CheckOutcome::accepted:
+        StepPromptWith(client, {PromptEventKind::checkAccepted, {}, false});
+        return;
+    case CheckOutcome::refused:
+        StepPromptWith(client, {PromptEventKind::checkRefused, {}, false});
+        break;
+    case CheckOutcome::failed:
+        // The prompt shows the reason; the log keeps it for whoever mends PAM.
+        Complain("the password could not be checked, so the session stays locked: %s", result.reason.c_str());
+        StepPromptWith(client, {PromptEventKind::checkFailed, result.reason, false});
+        break;
+    }
+    if (client.enterWaits) {
+        client.enterWaits = false;
+        StepPromptWith(client, {PromptEventKind::enter, {}, false});
+    }
+}
+
+// Once a round: the time, the lock surfaces shown, the check's answer, the prompt's time.
+void FollowOwnLock(WaylandClient& client) {
+    StepOwnLockWith(client, OwnLockEvent::tick);
+    if (client.lockSurfaces && !client.ownLock.saverDropped && LockShows(client)) {
+        StepOwnLockWith(client, OwnLockEvent::lockShown);
+    }
+    FollowPasswordCheck(client);
+    StepPromptWith(client, {PromptEventKind::tick, {}, false});
+}
+
+// Enter while a check runs is kept for when that check has answered: a person who typed a wrong
+// password and at once the right one with its Enter has it checked then, one check at a time.
+void OnPromptKey(void* context, uint32_t keysym, const char* utf8, bool ctrl) {
+    WaylandClient& client = *static_cast<WaylandClient*>(context);
+    const PromptEvent event = PromptEventForKey(keysym, utf8, ctrl);
+    if (event.kind == PromptEventKind::enter && PasswordCheckRunning(client.check)) {
+        client.enterWaits = true;
+        return;
+    }
+    if (event.kind == PromptEventKind::clear) client.enterWaits = false;
+    StepPromptWith(client, event);
+}
+
+void OnCapsLock(void* context, bool on) {
+    StepPromptWith(*static_cast<WaylandClient*>(context), {PromptEventKind::capsLock, {}, on});
+}
+
+// A lock of the program's own is refused before anything shows where no PAM service file could
+// let anybody unlock it.
+bool CanUnlock(const WaylandSession& session, std::string& error) {
+    if (!WantsOwnLock(*session.options) || !PamServiceFile().empty()) return true;
+    error = ProgramMessage("no PAM service file \"corvantis\" (in /etc/pam.d or /usr/lib/pam.d), so no password could "
+                           "unlock the session: install the package's, or use --lock-command");
+    return false;
+}
+
 // Whole milliseconds from `now` until `when` (seconds), rounded up; 0 when it has passed; -1 for
 // never.
 int MillisecondsUntil(double when, double now) {
@@ -386,7 +643,9 @@ int ShorterWait(int a, int b) {
 // How long the loop may wait, in ms, before the lock needs a look: until its next time, or a
 // tenth of a second while a command runs that no descriptor follows. -1: no limit.
 int LockWait(const WaylandClient& client, double now) {
-    int wait = MillisecondsUntil(NextLockLook(client.lock), now);
+    int wait = MillisecondsUntil(std::min({NextLockLook(client.lock), NextOwnLockLook(client.ownLock),
+                                           NextPromptLook(client.prompt)}),
+                                 now);
     if (client.lockCommand.pid > 0 && client.lockCommand.endFd < 0) wait = ShorterWait(wait, 100);
     return wait;
 }
@@ -413,7 +672,12 @@ SurfaceFacts DescribeSurface(void* context, wl_surface* surface) {
 }
 
 void OnSaverInput(void* context) {
-    StepScreenLock(*static_cast<WaylandClient*>(context), LockEvent::input);
+    WaylandClient& client = *static_cast<WaylandClient*>(context);
+    if (client.ownLock.state != OwnLockState::off) {
+        StepOwnLockWith(client, OwnLockEvent::input);
+        return;
+    }
+    StepScreenLock(client, LockEvent::input);
 }
 
 void OnQuit(void* context) {
@@ -423,10 +687,15 @@ void OnQuit(void* context) {
 void OnSeatFound(void* context, wl_seat* seat) {
     WaylandClient& client = *static_cast<WaylandClient*>(context);
     ListenToSeat(client.seat, client.session.display, seat, client.session.options->mode,
-                 {&client, DescribeSurface, OnSaverInput, OnQuit});
+                 {&client, DescribeSurface, OnSaverInput, OnQuit, OnPromptKey, OnCapsLock});
 }
 
+// A lock that still holds when the program ends (a fault) is left to the compositor, which keeps
+// the session locked until a new locker unlocks it: it is never destroyed without an unlock.
 void ReleaseClient(WaylandClient& client) {
+    CancelPasswordCheck(client.check);
+    if (client.unlockSync != nullptr) wl_callback_destroy(client.unlockSync);
+    client.unlockSync = nullptr;
     if (client.keyboardLook != nullptr) wl_callback_destroy(client.keyboardLook);
     client.keyboardLook = nullptr;
     while (!client.pictures.empty()) RemovePicture(client, client.pictures.back().get());
@@ -457,7 +726,7 @@ int RunWayland(wl_display* display, const ProgramOptions& options) {
     session.seatContext = &client;
     std::string error;
     if (!ConnectWaylandSession(session, display, error) || !HasShell(session, error) ||
-        !HasNamedOutput(session, error)) {
+        !HasNamedOutput(session, error) || !CanUnlock(session, error)) {
         ShowMessage(error);
         ReleaseClient(client);
         wl_display_disconnect(display);
@@ -471,7 +740,10 @@ int RunWayland(wl_display* display, const ProgramOptions& options) {
 
     FrameClock clock = StartFrameClock(options.delayMicroseconds, SteadySeconds());
     client.lock = StartScreenLock(options, SteadySeconds());
+    client.ownLock = StartOwnLock(options, SteadySeconds());
+    if (client.ownLock.state != OwnLockState::off) client.password = std::make_unique<PasswordBuffer>();
     const bool saver = options.mode == WaylandMode::saver;
+    const bool ownLock = client.ownLock.state != OwnLockState::off;
     bool connected = true;
     while (!session.ending.done) {
         const bool outputsChanged = session.outputChanges.pending;
@@ -482,13 +754,19 @@ int RunWayland(wl_display* display, const ProgramOptions& options) {
             if (Draws(client)) DrawTick(client, now);
             AdvanceFrameClock(clock, now);
         }
-        if (saver) FollowLock(client, outputsChanged);
+        // The saver follows other programs' locks until it asks for its own.
+        const bool waiting = !ownLock || client.ownLock.state == OwnLockState::waiting;
+        if (saver && waiting) FollowLock(client, outputsChanged);
+        if (ownLock && !session.ending.done) FollowOwnLock(client);
         if (session.ending.done) break;
-        bool waiting = false;
-        for (const auto& picture : client.pictures) waiting = waiting || (Draws(client) && WantsFrame(*picture));
-        int timeout = waiting ? MillisecondsUntil(clock.next, SteadySeconds()) : -1;
-        if (saver) timeout = ShorterWait(timeout, LockWait(client, SteadySeconds()));
-        if (!Dispatch(display, timeout, client.lockCommand.endFd)) {
+        // The lock was asked for just now: its surfaces are made at once, not a frame later, so
+        // that the compositor has them for its first locked frame.
+        if (session.outputChanges.pending && client.lockSurfaces) continue;
+        bool framesWait = false;
+        for (const auto& picture : client.pictures) framesWait = framesWait || (Draws(client) && WantsFrame(*picture));
+        int timeout = framesWait ? MillisecondsUntil(clock.next, SteadySeconds()) : -1;
+        if (saver || ownLock) timeout = ShorterWait(timeout, LockWait(client, SteadySeconds()));
+        if (!Dispatch(display, timeout, {client.lockCommand.endFd, client.check.resultFd})) {
             connected = false;
             break;
         }

@@ -44,6 +44,11 @@ TEST(IdleOptions, TheIdleTimeTheSaverAndTheOptionsPassedOn) {
     p = Parse({"--seconds", "3"});
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.options.idleSeconds, 3);
+
+    // A grace time without a lock command: the saver locks the session itself then.
+    p = Parse({"--lock-after", "60"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(Words(SaverArguments(p.options)), "corvantis|--mode|saver|--lock-after|60");
 }
 
 TEST(IdleOptions, TheLoginEntryTakesTheMinutesAndEverythingElseGiven) {
@@ -90,7 +95,7 @@ TEST(IdleOptions, BadInputEndsWithOneLine) {
         {{"-root"}, "corvantis-idle: unknown option \"-root\""},
         {{"--png", "d"}, "corvantis-idle: unknown option \"--png\""},
         // Those passed on are checked by the saver's own rules, once, at start.
-        {{"--lock-after", "5"}, "corvantis-idle: --lock-after needs --lock-command"},
+        {{"--lock-after", "-1"}, "corvantis-idle: --lock-after must lie between 0 and 2147483647, not \"-1\""},
         {{"--lock-after", "soon", "--lock-command", "x"},
          "corvantis-idle: --lock-after needs a whole number, not \"soon\""},
         {{"--lock-command", ""}, "corvantis-idle: --lock-command needs a command"},

@@ -159,7 +159,9 @@ TEST(ProgramOptions, ReadsValuesAfterEqualsAndTheSaversLock) {
         {{"--fps=1"}, "corvantis: --fps takes no value"},
         {{"--speed="}, "corvantis: --speed needs a whole number, not \"\""},
         {{"--mode=saver", "--lock-command="}, "corvantis: --lock-command needs a command"},
-        {{"--mode=saver", "--lock-after", "5"}, "corvantis: --lock-after needs --lock-command"},
+        {{"--mode=lock", "--lock-after", "5"}, "corvantis: --lock-after belongs to --mode saver"},
+        {{"--mode=lock", "--lock-command", "swaylock"}, "corvantis: --lock-command belongs to --mode saver"},
+        {{"--mode=locked"}, "corvantis: --mode needs window, saver, background or lock, not \"locked\""},
         {{"--mode=saver", "--lock-command", "x", "--lock-after=-1"},
          "corvantis: --lock-after must lie between 0 and 2147483647, not \"-1\""},
         {{"--lock-command", "swaylock"}, "corvantis: --lock-command belongs to --mode saver"},
@@ -202,7 +204,22 @@ TEST(ProgramOptions, ReadsTheWaylandModes) {
     EXPECT_EQ(error, "corvantis: -root does not go with --mode saver");
     ProgramOptions withoutMode;
     EXPECT_FALSE(Parse({"--every-output"}, withoutMode, error));
-    EXPECT_EQ(error, "corvantis: --every-output belongs to --mode saver and --mode background");
+    EXPECT_EQ(error, "corvantis: --every-output belongs to --mode saver, background and lock");
+    // The lock of its own: at once (with the saver's choice of outputs), or the saver's after its
+    // grace time when no lock command is given.
+    ProgramOptions lock;
+    ASSERT_TRUE(Parse({"--mode", "lock", "--output", "DP-2", "-speed", "6"}, lock, error)) << error;
+    EXPECT_EQ(lock.mode, WaylandMode::lock);
+    EXPECT_EQ(lock.output, "DP-2");
+    EXPECT_EQ(std::string(WaylandModeName(lock.mode)), "lock");
+    ProgramOptions ownLock;
+    ASSERT_TRUE(Parse({"--mode=saver", "--lock-after", "5"}, ownLock, error)) << error;
+    EXPECT_TRUE(ownLock.hasLockAfter);
+    EXPECT_EQ(ownLock.lockAfterSeconds, 5);
+    EXPECT_TRUE(ownLock.lockCommand.empty());
+    ProgramOptions lockRoot;
+    EXPECT_FALSE(Parse({"--mode", "lock", "-root"}, lockRoot, error));
+    EXPECT_EQ(error, "corvantis: -root does not go with --mode lock");
 }
 
 // Every row of the table: the usage text shows it, and a count takes the ends of its range and
