@@ -14,7 +14,8 @@
 #   lock and are told in a line;
 # - kill -9 of the locked program leaves the session locked (no desktop pixel), and a new
 #   corvantis --mode lock takes the lock over and unlocks with the password;
-# - an output added while locked gets a lock surface at once, and the password still unlocks;
+# - an output added while locked gets a lock surface at once, one that goes has its lock surface
+#   released, and the password still unlocks;
 # - where another program (swaylock) holds the lock, --mode lock and the saver at its grace time
 #   end with one line and status 1, and take no lock;
 # - without a PAM service file, --mode lock says so in one line, ends with 1 and locks nothing.
@@ -190,6 +191,12 @@ new=$(add_output)
 wait_for 30 lock_surfaces 2 || fail "the output added while locked got no lock surface"
 "${as_user[@]}" "$probe" plain "$new" 000000 3 30 || fail "the output added while locked is not covered in black"
 never_desktop "$new" 3 "an output added while locked"
+# An output that goes while locked: its lock surface is released, and the lock goes on.
+sway_do output "$new" unplug
+wait_for 30 output_gone "$new" || fail "$new was not unplugged"
+wait_for 30 log_has "$log" 'ext_session_lock_surface_v1[@#][0-9]+\.destroy\(' ||
+  fail "the lock surface of the output that went was not released"
+stopped "$pid" && fail "the lock ended when an output went"
 # sway 1.10 to 1.12 give the keyboard to another client's layer surface that asks for it even under
 # a session lock (sway's public issue 8830): a launcher opened while locked takes what is typed
 # then. Once it has gone, the lock has the keys again, and the password unlocks.
@@ -211,7 +218,7 @@ else
 fi
 unlocks "$pid" "after kill -9, an output added and a launcher"
 [ ! -s "$typed" ] || fail "keys typed under the lock reached the window: $(cat "$typed")"
-ok "kill -9 keeps the session locked; a new lock takes over; an added output is covered; the password unlocks"
+ok "kill -9 keeps the session locked; a new lock takes over; an output added is covered, one that goes released; the password unlocks"
 
 # 6. Another program's lock holds: one line, status 1, no second lock; that lock still unlocks.
 "${as_locker[@]}" swaylock -f -c $other >"$wl_dir/swaylock.log" 2>&1 || fail "swaylock -f failed"
