@@ -713,11 +713,13 @@ wl_display* ConnectWaylandDisplay() {
 
 // Flow of control: after the outputs have been followed (pictures made and dropped as outputs
 // come and go) and black pictures committed, the pictures that the compositor asked for a frame
-// get one when the frame clock says it is due; the saver then follows its screen lock. Then the
-// program waits: for the next tick while some picture can take a frame (or for the lock's time),
-// otherwise until the compositor says something (a frame callback, input, an output) or the lock
-// command ends, with no wake-ups meanwhile. Input, the compositor and the lock command end the
-// loop through EndProgram; a lost connection ends it at once.
+// get one when the frame clock says it is due; the saver then follows its screen lock (another
+// program's), and a lock of the program's own follows its state, the password check and the
+// prompt. Then the program waits: for the next tick while some picture can take a frame (or for
+// the lock's or the prompt's time), otherwise until the compositor says something (a frame
+// callback, input, an output), the lock command ends or the password check answers, with no
+// wake-ups meanwhile. Input, the compositor, the lock command and the unlock end the loop through
+// EndProgram; a lost connection ends it at once.
 int RunWayland(wl_display* display, const ProgramOptions& options) {
     WaylandClient client;
     WaylandSession& session = client.session;
