@@ -27,7 +27,7 @@ packages=(sway swaylock swayidle grim wtype wayvnc foot fuzzel weston
           qml6-module-org-kde-kirigami qml6-module-qtquick-controls qml6-module-qtquick-layouts
           gnome-shell mutter gnome-settings-daemon-common libgl1-mesa-dri
           dbus-daemon dbus-bin libglib2.0-bin python3 procps passwd login libpam-runtime
-          libwayland-client0 libxkbcommon0 libdecor-0-0 libdecor-0-plugin-1-gtk libpng16-16t64
+          libwayland-client0 libxkbcommon0 libdecor-0-0 libdecor-0-plugin-1-cairo libpng16-16t64
           libx11-6 libxext6 libxrandr2 libgtk-4-1 xvfb xdotool imagemagick x11-xserver-utils
           fonts-dejavu-core)
 cache=${CORVANTIS_CACHE:-/var/cache/corvantis}

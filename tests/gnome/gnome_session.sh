@@ -60,10 +60,10 @@ call() {
   "${as_user[@]}" gdbus call --session -d "$name" -o "$path" -m "$method" "$@" || fail "gdbus call $method failed"
 }
 
-# start_standin STANDIN: gnome_standin on the session's bus, its log in $standin_log.
+# start_standin STANDIN [ARGS]: gnome_standin on the session's bus, its log in $standin_log.
 start_standin() {
   standin_log="$wl_dir/standin$wl_sessions.log"
-  "${as_user[@]}" "$1" >"$standin_log" 2>&1 &
+  "${as_user[@]}" "$@" >"$standin_log" 2>&1 &
   started $!
   wait_for 30 log_has "$standin_log" '^ready$' || { cat "$standin_log" >&2; fail "gnome_standin owns no names"; }
 }

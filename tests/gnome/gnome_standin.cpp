@@ -7,10 +7,12 @@
 //     on gnome-shell's own name org.gnome.Shell.ScreenShield, as the shell has it; the service of
 //     the name org.gnome.ScreenSaver, which forwards it, runs only where something started it.
 // Every call is written to stdout, one line each ("IsInhibited 8 from :1.7"), and "ready" once
-// both names are owned.
+// its names are owned. With --session-manager it owns org.gnome.SessionManager alone, beside a
+// real gnome-shell.
 #include <gio/gio.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -44,6 +46,7 @@ std::map<guint32, guint32> inhibitors;  // cookie -> flags
 guint32 nextCookie = 1;
 bool active = false;
 int owned = 0;
+int wanted = 2;  // the names to own before "ready"
 
 std::string InhibitorPath(guint32 cookie) { return "/org/gnome/SessionManager/Inhibitor" + std::to_string(cookie); }
 
@@ -106,7 +109,7 @@ void Called(GDBusConnection* bus, const char* sender, const char*, const char*, 
 
 void NameAcquired(GDBusConnection*, const char* name, gpointer) {
     std::printf("owns %s\n", name);
-    if (++owned == 2) std::printf("ready\n");
+    if (++owned == wanted) std::printf("ready\n");
     std::fflush(stdout);
 }
 
@@ -117,7 +120,8 @@ void NameLost(GDBusConnection*, const char* name, gpointer loop) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool shellToo = !(argc > 1 && std::strcmp(argv[1], "--session-manager") == 0);
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (bus == nullptr) {
@@ -128,11 +132,17 @@ int main() {
     static const GDBusInterfaceVTable vtable = {Called, nullptr, nullptr, {}};
     g_dbus_connection_register_object(bus, "/org/gnome/SessionManager", node->interfaces[0], &vtable, nullptr,
                                       nullptr, nullptr);
-    g_dbus_connection_register_object(bus, "/org/gnome/ScreenSaver", node->interfaces[1], &vtable, nullptr, nullptr,
-                                      nullptr);
+    if (shellToo) {
+        g_dbus_connection_register_object(bus, "/org/gnome/ScreenSaver", node->interfaces[1], &vtable, nullptr,
+                                          nullptr, nullptr);
+    }
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-    for (const char* name : {"org.gnome.SessionManager", "org.gnome.Shell.ScreenShield"}) {
-        g_bus_own_name_on_connection(bus, name, G_BUS_NAME_OWNER_FLAGS_NONE, NameAcquired, NameLost, loop, nullptr);
+    wanted = shellToo ? 2 : 1;
+    g_bus_own_name_on_connection(bus, "org.gnome.SessionManager", G_BUS_NAME_OWNER_FLAGS_NONE, NameAcquired, NameLost,
+                                 loop, nullptr);
+    if (shellToo) {
+        g_bus_own_name_on_connection(bus, "org.gnome.Shell.ScreenShield", G_BUS_NAME_OWNER_FLAGS_NONE, NameAcquired,
+                                     NameLost, loop, nullptr);
     }
     g_main_loop_run(loop);
     return 1;
