@@ -18,7 +18,8 @@
 #   released, and the password still unlocks;
 # - where another program (swaylock) holds the lock, --mode lock and the saver at its grace time
 #   end with one line and status 1, and take no lock;
-# - without a PAM service file, --mode lock says so in one line, ends with 1 and locks nothing.
+# - without a PAM service file, --mode lock says so in one line, ends with 1 and locks nothing;
+# - the output of the animation going while locked: the animation and the prompt go on on another.
 # Where sway lacks it (1.7): --mode lock and --lock-after without --lock-command end with one line
 # that names --lock-command and status 1, and the lock command path still works.
 here=$(cd "$(dirname "$0")" && pwd)
@@ -82,7 +83,8 @@ started $!
 wait_for 30 "${as_user[@]}" python3 "$screen_watch" has "$out" $window || fail "the magenta window did not show"
 sway_do fullscreen enable
 
-wrong=e04848 error=e07828  # the prompt's border for a wrong password and for a check that failed
+# The prompt's border while typing, for a wrong password and for a check that failed.
+typing=5a8fd8 wrong=e04848 error=e07828
 other=00ff00               # swaylock's colour
 # locked_by FILE: the compositor said locked to the program logging in FILE.
 locked_by() { log_has "$1" 'ext_session_lock_v1[@#][0-9]+\.locked\('; }
@@ -243,3 +245,22 @@ mv "$wl_dir/corvantis.pam" "$pam_file"
 [ "$(grep -vc '^\[' "$log")" = 1 ] || fail "without a PAM service file: not one line: $(grep -v '^\[' "$log")"
 log_has "$log" 'ext_session_lock_manager_v1[@#][0-9]+\.lock\(' && fail "without a PAM service file it locked"
 ok "without a PAM service file: one line, status 1, no lock"
+
+# 8. The output of the animation goes while locked: the animation goes on on the output left, where
+# a key shows the prompt, and the password unlocks.
+second=$(add_output)
+[ -n "$second" ] || fail "no second output was added"
+sway_do output "$second" mode 640x480
+"${as_locker[@]}" WAYLAND_DEBUG=1 "$hack" --mode lock --output "$second" 2>"$log" &
+pid=$!
+started $pid
+wait_for 30 locked_by "$log" || fail "--mode lock --output $second did not lock"
+"${as_user[@]}" "$probe" frames "$second" 2 30 || fail "the lock did not animate $second"
+sway_do output "$second" unplug
+wait_for 30 output_gone "$second" || fail "$second was not unplugged"
+"${as_user[@]}" "$probe" frames "$out" 3 30 || fail "the animation did not go on on $out when $second went"
+vnc key 0x61
+wait_for 30 "${as_user[@]}" python3 "$screen_watch" has "$out" $typing || fail "a key showed no prompt on $out"
+vnc key 0xff1b  # Escape: what was typed goes
+unlocks "$pid" "after the animation's output went"
+ok "the animation's output went while locked: the animation and the prompt go on on the other; the password unlocks"
