@@ -143,7 +143,10 @@ start_nested_sway() {
   local config="$wl_dir/sway$wl_sessions.conf"
   printf '%s\n' "default_border none" "default_floating_border none" "xwayland disable" "${sway_background[@]}" >"$config"
   chmod 644 "$config"
-  "${as_user[@]}" "${sway_cursors[@]}" WAYLAND_DISPLAY="$outer_socket" WLR_BACKENDS=wayland WLR_WL_OUTPUTS="$1" \
+  # wlroots 0.18 started with two outputs of its wayland backend may draw into the second before
+  # the outer sway configured it, and the outer sway closes the connection: one output first, the
+  # others added once it runs.
+  "${as_user[@]}" "${sway_cursors[@]}" WAYLAND_DISPLAY="$outer_socket" WLR_BACKENDS=wayland WLR_WL_OUTPUTS=1 \
     WLR_RENDERER=pixman sway -c "$config" >"$wl_dir/sway$wl_sessions.log" 2>&1 &
   sway_pid=$!
   started $sway_pid
@@ -154,6 +157,9 @@ start_nested_sway() {
   wait_for 30 find_ipc_socket >/dev/null || fail "the nested sway made no IPC socket"
   set_user_environment WAYLAND_DISPLAY="$socket" SWAYSOCK="$(find_ipc_socket)"
   wait_for 30 sway_answers || fail "swaymsg gets no answer from the nested sway"
+  local i
+  for ((i = 1; i < $1; i++)); do sway_do create_output; done
+  wait_for 30 outputs_are "$1" || fail "the nested sway has not $1 outputs: $(output_names)"
   wait_for 30 seat_has 3 || fail "the nested sway's seat has no pointer and keyboard"
   set_locker_environment
 }
@@ -165,6 +171,7 @@ unplug_output() {
   wait_for 30 output_gone "$1"
 }
 output_gone() { ! output_names | grep -qxF "$1"; }
+outputs_are() { [ "$(output_names | grep -c .)" = "$1" ]; }
 
 find_ipc_socket() {
   local socket
