@@ -27,6 +27,14 @@ at() {
   echo "wl_pointer[@#][0-9]+\\.(enter\\(.*|motion\\([0-9]+, )${x//./\\.}, ${y//./\\.}\\)"
 }
 
+# first_shown: the saver's log shows one of its surfaces entering the first output (by the name
+# that wl_output gives it).
+first_shown() {
+  local id
+  id=$(grep -oE "wl_output[@#][0-9]+\.name\(\"$first\"\)" "$log" | head -n 1 | grep -oE '[0-9]+' | head -n 1)
+  [ -n "$id" ] && log_has "$log" "wl_surface[@#][0-9]+\.enter\(wl_output[@#]$id\)"
+}
+
 # saver: starts the saver with the pointer at 100,100 of the first output and waits until it has
 # the keyboard and the pointer is on its surface there; sets pid. The WAYLAND_DEBUG log shows
 # what the compositor sent it.
@@ -36,9 +44,14 @@ saver() {
   pid=$!
   started $pid
   wait_for 30 log_has "$log" 'wl_keyboard[@#][0-9]+\.enter\(' || fail "the saver did not get the keyboard"
+  # The keyboard may come to the cover on the second output first: the pointer moves once sway
+  # shows the saver's surface on the first (from sway 1.8 on, a surface that comes under the
+  # pointer gets it with the next move).
+  wait_for 30 first_shown || fail "scale $scale: sway did not show the saver on $first"
   # Where sway put the pointer on the new surface, or the same spot again.
   vnc move 100 100
-  wait_for 30 log_has "$log" "$(at 100 100)" || fail "the pointer did not come onto the saver at 100,100"
+  wait_for 30 log_has "$log" "$(at 100 100)" ||
+    { grep -E 'wl_pointer[@#]' "$log" | tail -5 >&2; fail "scale $scale: the pointer did not come onto the saver at 100,100"; }
 }
 
 saver
@@ -66,8 +79,7 @@ ok "moves of up to 4 pixels keep the saver"
 sway_do output "$first" scale 2
 scale=2
 # wayvnc 0.9 maps the pointer by the output's size when it started: a new one for the new scale.
-kill "$vnc_server"
-wait_for 10 stopped "$vnc_server" || fail "wayvnc did not end"
+stop_vnc
 start_vnc "$first"
 keeps
 saver
@@ -75,8 +87,7 @@ vnc move 103 102
 ended_with 0 "$pid" 30 || fail "scale 2: a move of 3 + 2 device pixels did not end the saver with status 0"
 sway_do output "$first" scale 1
 scale=1
-kill "$vnc_server"
-wait_for 10 stopped "$vnc_server" || fail "wayvnc did not end"
+stop_vnc
 start_vnc "$first"
 ok "at scale 2 the saver counts device pixels: moves of up to 4 keep it, 5 end it"
 

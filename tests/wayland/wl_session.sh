@@ -240,6 +240,14 @@ start_vnc() {
   wait_for 30 seat_has 3 || fail "the seat has no pointer and keyboard with wayvnc"
 }
 
+# stop_vnc: wayvnc ends, and its devices have left the seat (a wayvnc started after it would
+# otherwise find the seat with a pointer and keyboard while its own are still to come).
+stop_vnc() {
+  kill "$vnc_server"
+  wait_for 10 stopped "$vnc_server" || fail "wayvnc did not end"
+  wait_for 10 eval '! seat_has 1' || fail "wayvnc's pointer stayed on the seat after it ended"
+}
+
 # vnc EVENT...: pointer and key events through wayvnc's one client (rfb_input.py); returns once
 # wayvnc has taken them.
 vnc() {
