@@ -27,12 +27,11 @@ void MarkConfigured(Picture& picture) {
 
 // ---- The compositor's word on size and scale. ----
 
-void OnLayerSurfaceConfigure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width,
-                             uint32_t height) {
-    Picture& picture = *static_cast<Picture*>(data);
-    zwlr_layer_surface_v1_ack_configure(layer, serial);
+// The size a layer or lock surface's configure gives (none ends the program: such a surface has
+// no size of its own to fall back on), then the picture is configured.
+void TakeOutputSize(Picture& picture, const char* what, uint32_t width, uint32_t height) {
     if (width == 0 || height == 0) {
-        Complain("the compositor gave %s a size of %ux%u", OutputName(picture), width, height);
+        Complain("the compositor gave %s%s a size of %ux%u", what, OutputName(picture), width, height);
         EndProgram(*picture.session, 1);
         return;
     }
@@ -43,6 +42,13 @@ void OnLayerSurfaceConfigure(void* data, zwlr_layer_surface_v1* layer, uint32_t 
         picture.buffersStale = true;
     }
     MarkConfigured(picture);
+}
+
+void OnLayerSurfaceConfigure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width,
+                             uint32_t height) {
+    Picture& picture = *static_cast<Picture*>(data);
+    zwlr_layer_surface_v1_ack_configure(layer, serial);
+    TakeOutputSize(picture, "", width, height);
 }
 
 void OnLayerSurfaceClosed(void* data, zwlr_layer_surface_v1*) {
@@ -57,18 +63,7 @@ void OnLockSurfaceConfigure(void* data, ext_session_lock_surface_v1* lockSurface
                             uint32_t height) {
     Picture& picture = *static_cast<Picture*>(data);
     ext_session_lock_surface_v1_ack_configure(lockSurface, serial);
-    if (width == 0 || height == 0) {
-        Complain("the compositor gave the lock of %s a size of %ux%u", OutputName(picture), width, height);
-        EndProgram(*picture.session, 1);
-        return;
-    }
-    if (static_cast<int32_t>(width) != picture.logicalWidth ||
-        static_cast<int32_t>(height) != picture.logicalHeight) {
-        picture.logicalWidth = static_cast<int32_t>(std::min<uint32_t>(width, INT32_MAX / 256));
-        picture.logicalHeight = static_cast<int32_t>(std::min<uint32_t>(height, INT32_MAX / 256));
-        picture.buffersStale = true;
-    }
-    MarkConfigured(picture);
+    TakeOutputSize(picture, "the lock of ", width, height);
 }
 
 const ext_session_lock_surface_v1_listener lockSurfaceListener = {.configure = OnLockSurfaceConfigure};
