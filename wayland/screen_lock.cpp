@@ -89,6 +89,10 @@ void StepState(ScreenLock& lock, LockEvent event, const LockFacts& facts, LockAc
         if (event == LockEvent::commandSucceeded) {
             if (LockMayHold(facts)) {
                 actions.endSaver = true;
+            } else if (facts.noKeyboard) {
+                // No keyboard's focus can tell whether the lock came: the saver stays aside below
+                // whatever came (drawing nothing unseen), and the first input after it ends it.
+                lock.state = LockState::lockedOther;
             } else {
                 lock.state = LockState::lockAsked;
                 lock.askedUntil = facts.now + askedLockSeconds;

@@ -55,6 +55,7 @@ struct LockFacts {
     bool keyboardAway = false;   // the seat has a keyboard and its focus is on none of the saver's surfaces
     bool hidden = false;         // the compositor shows none of the saver's surfaces
     bool keyboardOnOurs = false; // the keyboard's focus is on one of the saver's surfaces
+    bool noKeyboard = false;     // the seat has no keyboard: no focus tells of a lock
 };
 
 struct ScreenLock {

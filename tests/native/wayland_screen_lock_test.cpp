@@ -29,10 +29,10 @@ unsigned DidOf(const LockActions& actions) {
 }
 
 // The facts of a row: the time, then what holds of the screen.
-constexpr unsigned covered = 1, keyboardAway = 2, hidden = 4, keyboardOnOurs = 8;
+constexpr unsigned covered = 1, keyboardAway = 2, hidden = 4, keyboardOnOurs = 8, noKeyboard = 16;
 LockFacts At(double now, unsigned facts) {
     return {now, (facts & covered) != 0, (facts & keyboardAway) != 0, (facts & hidden) != 0,
-            (facts & keyboardOnOurs) != 0};
+            (facts & keyboardOnOurs) != 0, (facts & noKeyboard) != 0};
 }
 
 struct Row {
@@ -124,6 +124,8 @@ const std::vector<Row> rows = {
      S::locking, ends},
     {"locking: success with the keyboard here: a lock asked for", S::locking, never, E::commandSucceeded,
      At(31, plain), S::lockAsked, nothing},
+    {"locking: success on a seat without a keyboard: the saver stays below", S::locking, never,
+     E::commandSucceeded, At(31, covered | noKeyboard), S::lockedOther, nothing},
     {"locking: failure gives the saver back", S::locking, never, E::commandFailed, At(31, plain), S::saving, rises},
     {"locking: failure while another holds the keyboard", S::locking, never, E::commandFailed,
      At(31, covered | keyboardAway), S::lockedOther, nothing},
