@@ -129,7 +129,7 @@ bool Size(const std::string& text, int32_t& width, int32_t& height) {
 }
 
 enum class Option { Help, Root, Fps, WindowId, Delay, Speed, XOffset, YOffset, Margin, Png, Frames, Size, Every,
-                    Mode, Output, EveryOutput, Screen, LockCommand, LockAfter, Fullscreen };
+                    Mode, Output, EveryOutput, Screen, LockCommand, LockAfter, Fullscreen, Daemonize };
 
 // The option an argument names, with the value written after "=" in it, if any.
 struct Named {
@@ -158,7 +158,8 @@ std::optional<Option> OptionOf(const std::string& argument) {
                  {"size", Option::Size},       {"every", Option::Every},    {"mode", Option::Mode},
                  {"output", Option::Output},   {"every-output", Option::EveryOutput},
                  {"screen", Option::Screen},   {"lock-command", Option::LockCommand},
-                 {"lock-after", Option::LockAfter}, {"fullscreen", Option::Fullscreen}};
+                 {"lock-after", Option::LockAfter}, {"fullscreen", Option::Fullscreen},
+                 {"daemonize", Option::Daemonize}};
     for (const auto& entry : names) {
         if (argument == std::string("-") + entry.name || argument == std::string("--") + entry.name) {
             return entry.option;
@@ -173,12 +174,14 @@ std::optional<ProgramOptions> Reference(const std::vector<std::string>& argument
     bool frames = false, size = false, every = false, display = false;
     bool x11 = false, layers = false;  // options of X11 only, and of the saver and the background
     bool saver = false;                // options of the saver only
+    bool lock = false;                 // options of the lock only
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::optional<Named> named = NamedOption(arguments[i]);
         if (!named) return std::nullopt;
         const std::optional<Option> option = named->option;
         const bool isSwitch = *option == Option::Help || *option == Option::Root || *option == Option::Fps ||
-                              *option == Option::EveryOutput || *option == Option::Fullscreen;
+                              *option == Option::EveryOutput || *option == Option::Fullscreen ||
+                              *option == Option::Daemonize;
         if (isSwitch && named->attached) return std::nullopt;
         if (*option == Option::Help) {
             options.help = true;
@@ -193,6 +196,11 @@ std::optional<ProgramOptions> Reference(const std::vector<std::string>& argument
         if (*option == Option::Fullscreen) {
             options.fullscreen = true;
             display = x11 = true;
+            continue;
+        }
+        if (*option == Option::Daemonize) {
+            options.daemonize = true;
+            display = layers = lock = true;
             continue;
         }
         if (*option == Option::EveryOutput) {
@@ -285,6 +293,7 @@ std::optional<ProgramOptions> Reference(const std::vector<std::string>& argument
     if (options.headless ? display || !frames || !size : frames || size || every) return std::nullopt;
     if (!options.headless && (options.mode == WaylandMode::window ? layers : x11)) return std::nullopt;
     if (!options.headless && options.mode != WaylandMode::saver && saver) return std::nullopt;
+    if (!options.headless && options.mode != WaylandMode::lock && lock) return std::nullopt;
     if (options.fullscreen && (options.root || options.hasWindowId)) return std::nullopt;
     return options;
 }
@@ -303,7 +312,7 @@ bool SameOptions(const ProgramOptions& a, const ProgramOptions& b) {
            a.output == b.output && a.everyOutput == b.everyOutput && a.screenWidth == b.screenWidth &&
            a.screenHeight == b.screenHeight && a.lockCommand == b.lockCommand &&
            a.lockAfterSeconds == b.lockAfterSeconds && a.hasLockAfter == b.hasLockAfter &&
-           a.fullscreen == b.fullscreen;
+           a.fullscreen == b.fullscreen && a.daemonize == b.daemonize;
 }
 
 // The ranges an accepted option set promises, checked directly.
@@ -333,6 +342,7 @@ void CheckRanges(const ProgramOptions& options) {
         Check(layers || (options.output.empty() && !options.everyOutput), "outputs only for the saver or the background");
         Check(options.mode == WaylandMode::saver || (options.lockCommand.empty() && !options.hasLockAfter),
               "a lock only for the saver");
+        Check(options.mode == WaylandMode::lock || !options.daemonize, "--daemonize only for the lock");
     }
 }
 

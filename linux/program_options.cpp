@@ -47,6 +47,11 @@ const OptionRow optionRows[] = {
      "with --mode saver: the time the saver shows before it locks (with --lock-command, before it\n"
      "                        starts that command; without, it locks the session itself)",
      [](ProgramOptions& o, const TakenValue& v) { o.hasLockAfter = true, o.lockAfterSeconds = v.number; }},
+    {"daemonize", OptionValue::none, 0, 0, OptionUse::lock, "",
+     nullptr, false,
+     "with --mode lock: return once the session is locked, the lock going on in the background\n"
+     "                        (for an idle daemon's before-sleep)",
+     [](ProgramOptions& o, const TakenValue&) { o.daemonize = true; }},
     {"delay", OptionValue::count, 0, INT32_MAX, OptionUse::display, "MICROSECONDS",
      "50000", false,
      "time from one frame to the next",
@@ -223,6 +228,7 @@ struct UsesSeen {
     std::string layers;
     std::string png;
     std::string saver;
+    std::string lock;
     std::vector<const OptionRow*> pngNeedsGiven;  // each row once, however often given
 };
 
@@ -237,6 +243,7 @@ void NoteUse(const OptionRow& row, const std::string& argument, UsesSeen& seen) 
     case OptionUse::layers: first = &seen.layers; break;
     case OptionUse::png: first = &seen.png; break;
     case OptionUse::saver: first = &seen.saver; break;
+    case OptionUse::lock: first = &seen.lock; break;
     case OptionUse::any: return;
     }
     if (first->empty()) *first = argument;
@@ -282,6 +289,10 @@ bool CheckCombinations(const ProgramOptions& options, const UsesSeen& seen, std:
     }
     if (options.mode != WaylandMode::saver && !seen.saver.empty()) {
         error = ProgramMessage("%s belongs to --mode saver", seen.saver.c_str());
+        return false;
+    }
+    if (options.mode != WaylandMode::lock && !seen.lock.empty()) {
+        error = ProgramMessage("%s belongs to --mode lock", seen.lock.c_str());
         return false;
     }
     return true;

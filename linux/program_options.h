@@ -29,6 +29,7 @@ struct ProgramOptions {
     std::string lockCommand;
     int32_t lockAfterSeconds = 0;
     bool hasLockAfter = false;
+    bool daemonize = false;  // --mode lock returns once the session is locked; a child holds the lock
     // Headless: frames written as PNG files, no display.
     bool headless = false;
     std::string pngDirectory;
@@ -61,6 +62,7 @@ enum class OptionUse {
     x11,      // on X11 only, and not with a Wayland --mode saver or background
     layers,   // with --mode saver, background or lock
     saver,    // with --mode saver only
+    lock,     // with --mode lock only
     png,      // with --png only
 };
 

@@ -1,6 +1,7 @@
 #include "wayland/wayland_loop.h"
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -488,6 +489,25 @@ void RemovePictures(WaylandClient& client, bool lockSurfaces) {
     }
 }
 
+// --daemonize: once the session is locked, the program goes on in a child of its own session and
+// the process that was started ends with 0, as an idle daemon's before-sleep waits for (the
+// machine then sleeps locked). What was asked of the compositor goes out first, so that the child
+// alone speaks on the connection from then on. The child maps a new buffer for the password:
+// memory locks do not pass through fork. Where no child can be made, the program holds the lock
+// in the foreground and says so.
+void Detach(WaylandClient& client) {
+    wl_display_flush(client.session.display);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        ShowMessage(ProgramMessage("cannot go on in the background (%s); the lock holds here", std::strerror(errno)));
+        return;
+    }
+    if (child > 0) _exit(0);
+    setsid();
+    client.password = std::make_unique<PasswordBuffer>();
+}
+
 void CarryOutOwnLock(WaylandClient& client, const OwnLockActions& actions) {
     WaylandSession& session = client.session;
     if (actions.askLock) {
@@ -499,6 +519,7 @@ void CarryOutOwnLock(WaylandClient& client, const OwnLockActions& actions) {
     if (actions.takeKeys) {
         client.seat.promptKeys = true;
         client.prompt.capsLock = client.seat.capsLock;
+        if (session.options->daemonize) Detach(client);
     }
     if (actions.dropSaverSurfaces) RemovePictures(client, false);
     if (actions.unlock) {

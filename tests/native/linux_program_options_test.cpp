@@ -161,6 +161,7 @@ TEST(ProgramOptions, ReadsValuesAfterEqualsAndTheSaversLock) {
         {{"--mode=saver", "--lock-command="}, "corvantis: --lock-command needs a command"},
         {{"--mode=lock", "--lock-after", "5"}, "corvantis: --lock-after belongs to --mode saver"},
         {{"--mode=lock", "--lock-command", "swaylock"}, "corvantis: --lock-command belongs to --mode saver"},
+        {{"--mode=saver", "--lock-after=5", "--daemonize"}, "corvantis: --daemonize belongs to --mode lock"},
         {{"--mode=locked"}, "corvantis: --mode needs window, saver, background or lock, not \"locked\""},
         {{"--mode=saver", "--lock-command", "x", "--lock-after=-1"},
          "corvantis: --lock-after must lie between 0 and 2147483647, not \"-1\""},
@@ -208,9 +209,10 @@ TEST(ProgramOptions, ReadsTheWaylandModes) {
     // The lock of its own: at once (with the saver's choice of outputs), or the saver's after its
     // grace time when no lock command is given.
     ProgramOptions lock;
-    ASSERT_TRUE(Parse({"--mode", "lock", "--output", "DP-2", "-speed", "6"}, lock, error)) << error;
+    ASSERT_TRUE(Parse({"--mode", "lock", "--output", "DP-2", "-speed", "6", "--daemonize"}, lock, error)) << error;
     EXPECT_EQ(lock.mode, WaylandMode::lock);
     EXPECT_EQ(lock.output, "DP-2");
+    EXPECT_TRUE(lock.daemonize);
     EXPECT_EQ(std::string(WaylandModeName(lock.mode)), "lock");
     ProgramOptions ownLock;
     ASSERT_TRUE(Parse({"--mode=saver", "--lock-after", "5"}, ownLock, error)) << error;

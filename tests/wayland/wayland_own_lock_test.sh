@@ -19,6 +19,7 @@
 # - where another program (swaylock) holds the lock, --mode lock and the saver at its grace time
 #   end with one line and status 1, and take no lock;
 # - without a PAM service file, --mode lock says so in one line, ends with 1 and locks nothing;
+# - --mode lock --daemonize returns with 0 once the session is locked, and the lock goes on;
 # - the output of the animation going while locked: the animation and the prompt go on on another.
 # Where sway lacks it (1.7): --mode lock and --lock-after without --lock-command end with one line
 # that names --lock-command and status 1, and the lock command path still works.
@@ -246,7 +247,21 @@ mv "$wl_dir/corvantis.pam" "$pam_file"
 log_has "$log" 'ext_session_lock_manager_v1[@#][0-9]+\.lock\(' && fail "without a PAM service file it locked"
 ok "without a PAM service file: one line, status 1, no lock"
 
-# 8. The output of the animation goes while locked: the animation goes on on the output left, where
+# 8. --daemonize (an idle daemon's before-sleep): the command returns with 0 once the session is
+# locked, and not before; the lock goes on in the background, and the password unlocks it.
+"${as_locker[@]}" WAYLAND_DEBUG=1 timeout 60 "$hack" --mode lock --daemonize 2>"$log" >/dev/null && status=0 || status=$?
+[ "$status" = 0 ] || { grep -v '^\[' "$log" | tail -n 3 >&2; fail "--daemonize: status $status, not 0"; }
+locked_by "$log" || fail "--daemonize returned before the session was locked"
+never_desktop "$out" 3 "--daemonize, once it returned"
+daemon=$(pgrep -f -- "$hack --mode lock --daemonize" | head -n 1)
+[ -n "$daemon" ] || fail "--daemonize left no lock running"
+started "$daemon"
+vnc type "$password" key 0xff0d
+wait_for 60 stopped "$daemon" || { grep -v '^\[' "$log" | tail -n 3 >&2; fail "--daemonize: the password did not unlock"; }
+wait_for 30 "${as_user[@]}" python3 "$screen_watch" has "$out" $window || fail "--daemonize: the window did not come back"
+ok "--daemonize returns with 0 once the session is locked; the lock goes on in the background and the password unlocks"
+
+# 9. The output of the animation goes while locked: the animation goes on on the output left, where
 # a key shows the prompt, and the password unlocks.
 second=$(add_output)
 [ -n "$second" ] || fail "no second output was added"
