@@ -1,6 +1,7 @@
 #include "idle/saver_end.h"
 
 #include "idle/idle_messages.h"
+#include "linux/messages.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ bool SaverFailed(const SaverEnd& end, bool stopping, const std::string& lastLine
     if (stopping) return false;
     // The saver's words when its connection ends while it runs; one that is closed before the
     // saver could show ("... at the start") is a failure like any other.
-    static const std::string compositorGone = "the Wayland compositor closed the connection (";
+    static const std::string compositorGone = compositorGoneWords;
     if (WithoutProgramName(lastLine).compare(0, compositorGone.size(), compositorGone) == 0) return false;
     return end.exited ? end.status != 0 : true;
 }

@@ -7,6 +7,10 @@
 
 inline constexpr char programName[] = "corvantis";
 
+// How the saver's line begins when the compositor closed its connection while it ran (the reason
+// follows, then ")"): corvantis-idle tells a compositor that went away from a failing saver by it.
+inline constexpr char compositorGoneWords[] = "the Wayland compositor closed the connection (";
+
 // "corvantis: " and the text that the printf-style format makes.
 std::string ProgramMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -245,7 +245,7 @@ void TellLostConnection(wl_display* display) {
         Complain("the Wayland compositor refused a request (%s error %u)",
                  interface != nullptr ? interface->name : "protocol", code);
     } else {
-        Complain("the Wayland compositor closed the connection (%s)", std::strerror(fault != 0 ? fault : EPIPE));
+        Complain("%s%s)", compositorGoneWords, std::strerror(fault != 0 ? fault : EPIPE));
     }
 }
 
