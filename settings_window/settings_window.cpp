@@ -192,13 +192,16 @@ void corvantis_settings_window_save(CorvantisSettingsWindow* self) {
         Say(self, MessageKind::fault, "Not saved. " + message);
         return;
     }
-    if (!SaveIdleStart(self, message)) {
-        Say(self, MessageKind::fault, "Not saved: " + message);
-        return;
-    }
+    // The settings file first: a Save that the file refuses changes nothing, the login entry
+    // neither.
     switch (SaveUserSettingsUnlessChanged(g_getenv("XDG_CONFIG_HOME"), g_getenv("HOME"), settings, state.seen,
                                           message)) {
     case SaveOutcome::saved:
+        if (!SaveIdleStart(self, message)) {
+            // The file holds the values now; a second Save tries the entry again.
+            Say(self, MessageKind::fault, "The settings are saved, the start at login is not: " + message);
+            return;
+        }
         gtk_window_destroy(GTK_WINDOW(self));
         return;
     case SaveOutcome::changed:

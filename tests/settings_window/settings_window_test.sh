@@ -478,6 +478,17 @@ if [ -n "$idle_program" ]; then
     keys alt+a alt+s
     ended_with 0 $window_pid 30 || fail "$backend: Save with the start at login turned off did not close the window"
     [ ! -e "$entry" ] || fail "$backend: the login entry stayed when the row was turned off"
+    # A Save that the settings file refuses (another program saved it meanwhile) writes no entry.
+    open_window idle_refused
+    keys alt+a
+    sed 's/^Y-offset=.*/Y-offset=66/' "$file" >"$wl_dir/theirs.ini"
+    "${as_user[@]}" cp "$wl_dir/theirs.ini" "$file"
+    keys alt+s
+    wait_for 20 said "$log" "corvantis-settings: Not saved: the settings file $file changed since it was read, by another program or window. Save again to replace its values with these, or Cancel to keep them." ||
+      { cat "$log" >&2; fail "$backend: Save with the row on over a changed file did not say so"; }
+    [ ! -e "$entry" ] || { cat "$entry" >&2; fail "$backend: a Save that the settings file refused wrote the login entry"; }
+    keys Escape
+    ended_with 0 $window_pid 30 || fail "$backend: Escape did not close the window"
     # Typed, then Save at once: the typed minutes.
     open_window idle_typed
     keys alt+a Tab ctrl+a text:7 alt+s
