@@ -27,15 +27,7 @@ blue=5a8fd8  # the prompt's border while typing; the animation has no blue at al
 row() { printf '| %-34s | %8s | %6s | %8s | %6s |\n' "$@"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 # span PID: sets sway_share and program_share over $seconds.
-span() {
-  local s0 s1 p0 p1
-  sleep 3
-  s0=$(cpu_ns "$sway_pid") p0=$(cpu_ns "$1")
-  sleep "$seconds"
-  s1=$(cpu_ns "$sway_pid") p1=$(cpu_ns "$1")
-  sway_share=$(core_share $((s1 - s0)) "$seconds")
-  program_share=$(core_share $((p1 - p0)) "$seconds")
-}
+span() { read -r sway_share program_share <<<"$(shares_over "$seconds" "$sway_pid" "$1")"; }
 locked_in() { grep -qE 'ext_session_lock_v1[@#][0-9]+\.locked\(' "$1" 2>/dev/null; }
 # Locked: sway's grey is gone (nothing else runs that covers it).
 desktop_hidden() { ! "${as_user[@]}" python3 "$screen_watch" has HEADLESS-1 "$desktop"; }

@@ -29,13 +29,8 @@ row() { printf '| %-34s | %8s | %8s | %8s | %s |\n' "$@"; }
 
 # measure NAME PROGRAM_PID SERVER_PID: one row of the table.
 measure() {
-  local p0 s0 p1 s1 program_share server_share
-  sleep 3
-  p0=$(cpu_ns "$2") s0=$(cpu_ns "$3")
-  sleep "$seconds"
-  p1=$(cpu_ns "$2") s1=$(cpu_ns "$3")
-  program_share=$(core_share $((p1 - p0)) "$seconds")
-  server_share=$(core_share $((s1 - s0)) "$seconds")
+  local program_share server_share
+  read -r program_share server_share <<<"$(shares_over "$seconds" "$2" "$3")"
   row "$1" "$program_share %" "$server_share %" \
     "$(awk -v a="$program_share" -v b="$server_share" 'BEGIN { printf "%.2f", a + b }') %" "$(peak_mb "$2") MB"
 }

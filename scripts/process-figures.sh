@@ -17,6 +17,21 @@ cpu_ns() {
 # core_share NS SECONDS: NS of processor time over SECONDS, as a percentage of one core ("1.23").
 core_share() { awk -v d="$1" -v t="$2" 'BEGIN { printf "%.2f", 100 * d / 1e9 / t }'; }
 
+# shares_over SECONDS PID...: after 3 s to settle, each process's share of one core over the next
+# SECONDS, in the order given ("1.23 0.45").
+shares_over() {
+  local seconds=$1 pid before=() shares=() i=0
+  shift
+  sleep 3
+  for pid in "$@"; do before+=("$(cpu_ns "$pid")"); done
+  sleep "$seconds"
+  for pid in "$@"; do
+    shares+=("$(core_share $(($(cpu_ns "$pid") - before[i])) "$seconds")")
+    i=$((i + 1))
+  done
+  echo "${shares[*]}"
+}
+
 # nt_wineservers: the wineserver of this session's NT prefix (other sessions may run their own).
 nt_wineservers() {
   local pid

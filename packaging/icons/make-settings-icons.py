@@ -18,9 +18,9 @@ sys.dont_write_bytecode = True  # nothing left in the source tree
 here = os.path.dirname(os.path.abspath(__file__))
 scripts = os.path.join(here, "..", "..", "scripts")
 sys.path.insert(0, scripts)
-spec = importlib.util.spec_from_file_location("hicolor", os.path.join(scripts, "make-hicolor-icons.py"))
-hicolor = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(hicolor)
+found = importlib.util.spec_from_file_location("hicolor", os.path.join(scripts, "make-hicolor-icons.py"))
+hicolor = importlib.util.module_from_spec(found)
+found.loader.exec_module(hicolor)
 from ribbon_figure import inside_rounded_square, png_bytes  # noqa: E402
 
 SUBSAMPLES = 4
