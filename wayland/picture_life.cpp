@@ -57,7 +57,10 @@ void OnLayerSurfaceClosed(void* data, zwlr_layer_surface_v1*) {
     picture.session->outputChanges.pending = true;
 }
 
-const zwlr_layer_surface_v1_listener layerListener = {OnLayerSurfaceConfigure, OnLayerSurfaceClosed};
+const zwlr_layer_surface_v1_listener layerListener = {
+    .configure = OnLayerSurfaceConfigure,
+    .closed = OnLayerSurfaceClosed,
+};
 
 void OnLockSurfaceConfigure(void* data, ext_session_lock_surface_v1* lockSurface, uint32_t serial, uint32_t width,
                             uint32_t height) {
@@ -100,21 +103,25 @@ void OnToplevelClose(void* data, xdg_toplevel*) {
 void OnToplevelConfigureBounds(void*, xdg_toplevel*, int32_t, int32_t) {}
 void OnToplevelWmCapabilities(void*, xdg_toplevel*, wl_array*) {}
 
-const xdg_toplevel_listener toplevelListener = {OnToplevelConfigure, OnToplevelClose,
-                                                OnToplevelConfigureBounds, OnToplevelWmCapabilities};
+const xdg_toplevel_listener toplevelListener = {
+    .configure = OnToplevelConfigure,
+    .close = OnToplevelClose,
+    .configure_bounds = OnToplevelConfigureBounds,
+    .wm_capabilities = OnToplevelWmCapabilities,
+};
 
 // The compositor's answer: server side where it draws the title bar. A compositor that wants the
 // window to draw its own leaves it without one.
 void OnDecorationConfigure(void*, zxdg_toplevel_decoration_v1*, uint32_t) {}
 
-const zxdg_toplevel_decoration_v1_listener decorationListener = {OnDecorationConfigure};
+const zxdg_toplevel_decoration_v1_listener decorationListener = {.configure = OnDecorationConfigure};
 
 void OnXdgSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
     xdg_surface_ack_configure(surface, serial);
     MarkConfigured(*static_cast<Picture*>(data));
 }
 
-const xdg_surface_listener xdgSurfaceListener = {OnXdgSurfaceConfigure};
+const xdg_surface_listener xdgSurfaceListener = {.configure = OnXdgSurfaceConfigure};
 
 // libdecor's frame acknowledges the configure itself once the window has taken its size.
 ContentSize OnFrameConfigure(void* data, int32_t width, int32_t height) {
@@ -140,7 +147,7 @@ void OnPreferredScale(void* data, wp_fractional_scale_v1*, uint32_t scale) {
     }
 }
 
-const wp_fractional_scale_v1_listener fractionalListener = {OnPreferredScale};
+const wp_fractional_scale_v1_listener fractionalListener = {.preferred_scale = OnPreferredScale};
 
 int32_t IntegerScale(const Picture& picture) {
     if (picture.output != nullptr) return std::max(1, picture.output->scale);
@@ -198,7 +205,7 @@ void OnSurfaceLeave(void* data, wl_surface*, wl_output* output) {
     if (!(LookOf(picture) == before)) picture.buffersStale = true;
 }
 
-const wl_surface_listener surfaceListener = {OnSurfaceEnter, OnSurfaceLeave};
+const wl_surface_listener surfaceListener = {.enter = OnSurfaceEnter, .leave = OnSurfaceLeave};
 
 void OnFrameDone(void* data, wl_callback* callback, uint32_t) {
     Picture& picture = *static_cast<Picture*>(data);
@@ -206,7 +213,7 @@ void OnFrameDone(void* data, wl_callback* callback, uint32_t) {
     picture.frameCallback = nullptr;
 }
 
-const wl_callback_listener frameListener = {OnFrameDone};
+const wl_callback_listener frameListener = {.done = OnFrameDone};
 
 void OnFirstAnswer(void* data, wl_callback* callback, uint32_t) {
     Picture& picture = *static_cast<Picture*>(data);
@@ -215,7 +222,7 @@ void OnFirstAnswer(void* data, wl_callback* callback, uint32_t) {
     picture.answered = true;
 }
 
-const wl_callback_listener firstAnswerListener = {OnFirstAnswer};
+const wl_callback_listener firstAnswerListener = {.done = OnFirstAnswer};
 
 // After the first commit of something to show: a sync, whose answer comes once the compositor has
 // placed the surface, and said whether it shows it.

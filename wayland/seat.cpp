@@ -89,10 +89,18 @@ void OnPointerAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
 void OnPointerAxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
 void OnPointerAxisValue120(void*, wl_pointer*, uint32_t, int32_t) {}
 
-const wl_pointer_listener pointerListener = {OnPointerEnter,      OnPointerLeave,    OnPointerMotion,
-                                             OnPointerButton,     OnPointerAxis,     OnPointerFrame,
-                                             OnPointerAxisSource, OnPointerAxisStop, OnPointerAxisDiscrete,
-                                             OnPointerAxisValue120};
+const wl_pointer_listener pointerListener = {
+    .enter = OnPointerEnter,
+    .leave = OnPointerLeave,
+    .motion = OnPointerMotion,
+    .button = OnPointerButton,
+    .axis = OnPointerAxis,
+    .frame = OnPointerFrame,
+    .axis_source = OnPointerAxisSource,
+    .axis_stop = OnPointerAxisStop,
+    .axis_discrete = OnPointerAxisDiscrete,
+    .axis_value120 = OnPointerAxisValue120,
+};
 
 // The window needs the keymap to know q from other keys, and the lock's password prompt to read
 // the password as the compositor's layout types it; the saver ends on any key but may lock the
@@ -167,7 +175,7 @@ void OnTransitDone(void* data, wl_callback*, uint32_t) {
     if (focus.surface == nullptr && !focus.leavingPending) focus.away = focus.takenNews = true;
 }
 
-const wl_callback_listener transitListener = {OnTransitDone};
+const wl_callback_listener transitListener = {.done = OnTransitDone};
 
 void StartTransit(WaylandSeat& seat) {
     EndTransit(seat.focus);
@@ -218,8 +226,14 @@ void OnKeyboardModifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed,
 
 void OnKeyboardRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
 
-const wl_keyboard_listener keyboardListener = {OnKeyboardKeymap, OnKeyboardEnter,     OnKeyboardLeave,
-                                               OnKeyboardKey,    OnKeyboardModifiers, OnKeyboardRepeatInfo};
+const wl_keyboard_listener keyboardListener = {
+    .keymap = OnKeyboardKeymap,
+    .enter = OnKeyboardEnter,
+    .leave = OnKeyboardLeave,
+    .key = OnKeyboardKey,
+    .modifiers = OnKeyboardModifiers,
+    .repeat_info = OnKeyboardRepeatInfo,
+};
 
 void OnSeatCapabilities(void* data, wl_seat* seat, uint32_t capabilities) {
     WaylandSeat& devices = *static_cast<WaylandSeat*>(data);
@@ -246,7 +260,7 @@ void OnSeatCapabilities(void* data, wl_seat* seat, uint32_t capabilities) {
 
 void OnSeatName(void*, wl_seat*, const char*) {}
 
-const wl_seat_listener seatListener = {OnSeatCapabilities, OnSeatName};
+const wl_seat_listener seatListener = {.capabilities = OnSeatCapabilities, .name = OnSeatName};
 
 }  // namespace
 

@@ -69,14 +69,20 @@ void FollowXdgOutput(WaylandSession& session, WaylandOutput& output) {
 
 void OnOutputDescription(void*, wl_output*, const char*) {}
 
-const wl_output_listener outputListener = {OnOutputGeometry, OnOutputMode, OnOutputDone,
-                                           OnOutputScale,    OnOutputName, OnOutputDescription};
+const wl_output_listener outputListener = {
+    .geometry = OnOutputGeometry,
+    .mode = OnOutputMode,
+    .done = OnOutputDone,
+    .scale = OnOutputScale,
+    .name = OnOutputName,
+    .description = OnOutputDescription,
+};
 
 void OnWmBasePing(void*, xdg_wm_base* base, uint32_t serial) {
     xdg_wm_base_pong(base, serial);
 }
 
-const xdg_wm_base_listener wmBaseListener = {OnWmBasePing};
+const xdg_wm_base_listener wmBaseListener = {.ping = OnWmBasePing};
 
 template <typename Proxy>
 Proxy* Bind(wl_registry* registry, uint32_t name, const wl_interface* interface, uint32_t offered,
@@ -137,7 +143,7 @@ void OnRegistryGlobalRemove(void* data, wl_registry*, uint32_t name) {
     }
 }
 
-const wl_registry_listener registryListener = {OnRegistryGlobal, OnRegistryGlobalRemove};
+const wl_registry_listener registryListener = {.global = OnRegistryGlobal, .global_remove = OnRegistryGlobalRemove};
 
 }  // namespace
 

@@ -11,7 +11,7 @@ void OnBufferRelease(void* data, wl_buffer*) {
     static_cast<ShmBuffer*>(data)->busy = false;
 }
 
-const wl_buffer_listener bufferListener = {OnBufferRelease};
+const wl_buffer_listener bufferListener = {.release = OnBufferRelease};
 
 }  // namespace
 

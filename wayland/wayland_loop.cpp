@@ -396,7 +396,7 @@ void OnKeyboardLook(void* data, wl_callback* callback, uint32_t) {
     StepScreenLock(client, LockEvent::startedUnseen);
 }
 
-const wl_callback_listener keyboardLookListener = {OnKeyboardLook};
+const wl_callback_listener keyboardLookListener = {.done = OnKeyboardLook};
 
 // The first look, once every output shows a picture that the compositor has answered for: a
 // compositor that shows none of them has a lock on top; one that shows them gives the keyboard to

@@ -34,7 +34,7 @@ void on_global(void* data, wl_registry* registry, uint32_t name, const char* int
 
 void on_global_remove(void*, wl_registry*, uint32_t) {}
 
-const wl_registry_listener registry_listener = {on_global, on_global_remove};
+const wl_registry_listener registry_listener = {.global = on_global, .global_remove = on_global_remove};
 
 struct Key {
   unsigned int code;
