@@ -30,7 +30,7 @@ debian13_maker=$!
 jobs=${CORVANTIS_JOBS:-$(nproc)}
 configure() { # dir, extra cmake arguments
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANTIS_WERROR=ON "$@" >/dev/null
 }
 
 configure build/native
