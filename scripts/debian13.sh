@@ -53,11 +53,12 @@ root=$1 top=$2; shift 2
 mount -t proc proc "$root/proc"
 mount --rbind /sys "$root/sys"
 mount --rbind /dev "$root/dev"
-mkdir -p "$root$top"
-mount --bind "$top" "$root$top"
 mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
 mount -t tmpfs -o mode=755 tmpfs "$root/run"
 mkdir -m 1777 "$root/run/lock"
+# The checkout last, so that one cloned below /tmp (mktemp -d) shows above the root's own /tmp.
+mkdir -p "$root$top"
+mount --bind "$top" "$root$top"
 exec chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
   TERM=dumb CI="${CI:-}" XDG_CONFIG_HOME="${XDG_CONFIG_HOME:-/root/.config}" \
   sh -c 'cd "$0" 2>/dev/null || cd /; exec "$@"' "$PWD" "$@"
