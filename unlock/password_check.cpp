@@ -11,7 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <cerrno>
+#include <cstdio>
+#include <limits>
 #include <cstdlib>
 #include <cstring>
 
@@ -197,6 +201,22 @@ void Reap(pid_t child, int* status) {
     }
 }
 
+double MonotonicSeconds() {
+    timespec time;
+    clock_gettime(CLOCK_MONOTONIC, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
+
+// Kills the check's process group (the child and what PAM modules started) and reaps the child.
+void EndCheck(PasswordCheck& check) {
+    kill(-check.child, SIGKILL);
+    kill(check.child, SIGKILL);
+    int status = 0;
+    Reap(check.child, &status);
+    close(check.resultFd);
+    check = PasswordCheck{};
+}
+
 void CloseBoth(int fds[2]) {
     close(fds[0]);
     close(fds[1]);
@@ -233,9 +253,12 @@ CheckStartResult StartPasswordCheck(PasswordCheck& check, PasswordBuffer& passwo
         return {CheckStart::failed, std::string("cannot start the check: ") + strerror(error)};
     }
     if (child == 0) {
+        setpgid(0, 0);
         close(answerPipe[0]);
         RunCheck(passwordPipe[0], answerPipe[1], service, parent);
     }
+    setpgid(child, child);  // whichever of the two comes first
+    check.giveUpAt = MonotonicSeconds() + check.timeLimit;
     close(passwordPipe[0]);
     close(answerPipe[1]);
     fcntl(answerPipe[0], F_SETFL, fcntl(answerPipe[0], F_GETFL) | O_NONBLOCK);
@@ -253,7 +276,14 @@ CheckResult FinishPasswordCheck(PasswordCheck& check) {
     do {
         got = read(check.resultFd, answer, sizeof answer);
     } while (got < 0 && errno == EINTR);
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return {CheckOutcome::running, ""};
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (MonotonicSeconds() < check.giveUpAt) return {CheckOutcome::running, ""};
+        const double limit = check.timeLimit;
+        EndCheck(check);
+        char reason[96];
+        std::snprintf(reason, sizeof reason, "PAM gave no answer within %g seconds", limit);
+        return {CheckOutcome::failed, reason};
+    }
     close(check.resultFd);
     int status = 0;
     Reap(check.child, &status);
@@ -274,10 +304,9 @@ CheckResult FinishPasswordCheck(PasswordCheck& check) {
 }
 
 void CancelPasswordCheck(PasswordCheck& check) {
-    if (!PasswordCheckRunning(check)) return;
-    kill(check.child, SIGKILL);
-    int status = 0;
-    Reap(check.child, &status);
-    close(check.resultFd);
-    check = PasswordCheck{};
+    if (PasswordCheckRunning(check)) EndCheck(check);
+}
+
+double PasswordCheckGivesUpAt(const PasswordCheck& check) {
+    return PasswordCheckRunning(check) ? check.giveUpAt : std::numeric_limits<double>::infinity();
 }

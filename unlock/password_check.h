@@ -39,9 +39,15 @@ struct CheckResult {
     std::string reason;  // only with failed
 };
 
+// How long a check may take before it is given up as failed: PAM modules that ask the network
+// may hang, and a lock must stay usable (the person types the password again).
+inline constexpr double checkSecondsLimit = 30.0;
+
 struct PasswordCheck {
-    pid_t child = -1;     // the running check's process, -1 when none runs
+    pid_t child = -1;     // the running check's process (and its process group), -1 when none runs
     int resultFd = -1;    // readable once the child has answered or ended; -1 when none runs
+    double timeLimit = checkSecondsLimit;  // seconds, for the next check to start
+    double giveUpAt = 0.0;  // when the running check is given up, on the monotonic clock (seconds)
 };
 
 enum class CheckStart {
@@ -65,8 +71,13 @@ bool PasswordCheckRunning(const PasswordCheck& check);
 
 // Takes the answer once check.resultFd is readable: reaps the child and returns the outcome
 // (a child that ended without answering is a failure). Before that it returns `running` and
-// waits for nothing; with no check running it returns a failure.
+// waits for nothing, until giveUpAt: then the check is ended (its child and whatever PAM started
+// in its process group) and fails. With no check running it returns a failure.
 CheckResult FinishPasswordCheck(PasswordCheck& check);
+
+// When the loop must call FinishPasswordCheck even if the descriptor stays silent, on the
+// monotonic clock in seconds; infinity when no check runs.
+double PasswordCheckGivesUpAt(const PasswordCheck& check);
 
 // Ends a running check at once (the program leaves): kills the child and reaps it.
 void CancelPasswordCheck(PasswordCheck& check);

@@ -666,7 +666,7 @@ int ShorterWait(int a, int b) {
 // tenth of a second while a command runs that no descriptor follows. -1: no limit.
 int LockWait(const WaylandClient& client, double now) {
     int wait = MillisecondsUntil(std::min({NextLockLook(client.lock), NextOwnLockLook(client.ownLock),
-                                           NextPromptLook(client.prompt)}),
+                                           NextPromptLook(client.prompt), PasswordCheckGivesUpAt(client.check)}),
                                  now);
     if (client.lockCommand.pid > 0 && client.lockCommand.endFd < 0) wait = ShorterWait(wait, 100);
     return wait;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "unlock/password_check.h"
@@ -163,6 +164,27 @@ TEST_F(UnlockPasswordCheck, AChildThatDiesIsAFailure) {
     EXPECT_NE(result.reason.find("without an answer"), std::string::npos) << result.reason;
     EXPECT_NE(result.reason.find("signal 9"), std::string::npos) << result.reason;
     EXPECT_FALSE(PasswordCheckRunning(check));
+}
+
+// A check that PAM never answers is given up at its time limit as a failure, never an unlock; the
+// loop learns when to look again from PasswordCheckGivesUpAt.
+TEST_F(UnlockPasswordCheck, ACheckWithoutAnAnswerIsGivenUpAtItsLimit) {
+    PasswordBuffer password;
+    ASSERT_TRUE(AppendPassword(password, "secret"));
+    PasswordCheck check;
+    check.timeLimit = 0.2;
+    ASSERT_EQ(StartPasswordCheck(check, password, Service("gated")).start, CheckStart::started);
+    const double givesUpAt = PasswordCheckGivesUpAt(check);
+    EXPECT_LT(givesUpAt, std::numeric_limits<double>::infinity());
+    CheckResult result;
+    for (int round = 0; round < boundMilliseconds / 10 && result.outcome == CheckOutcome::running; ++round) {
+        BecomesReadable(check.resultFd, 10);
+        result = FinishPasswordCheck(check);
+    }
+    EXPECT_EQ(result.outcome, CheckOutcome::failed);
+    EXPECT_EQ(result.reason, "PAM gave no answer within 0.2 seconds");
+    EXPECT_FALSE(PasswordCheckRunning(check));
+    EXPECT_EQ(PasswordCheckGivesUpAt(check), std::numeric_limits<double>::infinity());
 }
 
 // At exit a running check is killed and reaped at once; then nothing runs, and a new check may start.
