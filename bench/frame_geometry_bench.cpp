@@ -10,9 +10,7 @@ namespace {
 
 struct SummingSink : StrokeSink {
     int64_t sum = 0;
-    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override {
-        sum += int64_t{x0} + y0 + x1 + y1;
-    }
+    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override { sum += int64_t{x0} + y0 + x1 + y1; }
 };
 
 // One frame's steps and strokes, cycling through the animation as the saver does.
@@ -46,17 +44,16 @@ struct Extreme {
     float margin;
 };
 constexpr Extreme extremes[] = {
-    {1e-6f, 50, -INFINITY},      // scale near 0: ends at the visibility cut-off
-    {-0.2f, 50, -INFINITY},      // negative scale
-    {0.0f, INT32_MAX, -INFINITY}, // huge drift: ends at the row cap
+    {1e-6f, 50, -INFINITY},        // scale near 0: ends at the visibility cut-off
+    {-0.2f, 50, -INFINITY},        // negative scale
+    {0.0f, INT32_MAX, -INFINITY},  // huge drift: ends at the row cap
 };
 
 // Arguments: width, height, the extreme, and 0 for every stroke or 1 for those that may touch the
 // surface (what the Windows frame draws).
 void WorstFrame(benchmark::State& bench) {
     const Extreme& extreme = extremes[bench.range(2)];
-    const StrokeSelection selection =
-        bench.range(3) == 0 ? StrokeSelection::all : StrokeSelection::mayTouchSurface;
+    const StrokeSelection selection = bench.range(3) == 0 ? StrokeSelection::all : StrokeSelection::mayTouchSurface;
     AnimationState state;
     state.started = true;
     state.scale = extreme.scale;

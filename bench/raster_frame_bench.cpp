@@ -17,7 +17,7 @@ constexpr int32_t height = 1080;
 
 struct Case {
     SaverSettings settings;
-    float scale;    // 0: the animation runs from its start
+    float scale;  // 0: the animation runs from its start
     int32_t drift;
 };
 
@@ -61,14 +61,10 @@ void RasterFrame1920x1080(benchmark::State& bench) {
     const double frames = static_cast<double>(bench.iterations());
     bench.counters["strokes lit/frame"] = benchmark::Counter(static_cast<double>(strokes) / frames);
     // The share of the surface in the tiles that reach the screen.
-    bench.counters["changed %"] = benchmark::Counter(
-        100.0 * static_cast<double>(changedTiles) / frames /
-        static_cast<double>(raster.changedTiles.marked.size()));
+    bench.counters["changed %"] = benchmark::Counter(100.0 * static_cast<double>(changedTiles) / frames /
+                                                     static_cast<double>(raster.changedTiles.marked.size()));
 }
 
 }  // namespace
 
-BENCHMARK(RasterFrame1920x1080)
-    ->Unit(benchmark::kMicrosecond)
-    ->ArgName("case")
-    ->DenseRange(0, 6);
+BENCHMARK(RasterFrame1920x1080)->Unit(benchmark::kMicrosecond)->ArgName("case")->DenseRange(0, 6);

@@ -115,12 +115,29 @@ ReferenceChoice ReferenceMode(const std::string& text, std::size_t from) {
     const char letter = first < text.size() ? text[first] : '\0';
     SaverMode mode = SaverMode::Unknown;
     switch (letter) {
-    case '\0': mode = SaverMode::ConfigureWithoutOwner; break;
-    case 'c': case 'C': mode = SaverMode::ConfigureOwned; break;
-    case 's': case 'S': mode = SaverMode::FullScreen; break;
-    case 'p': case 'P': case 'l': case 'L': mode = SaverMode::Preview; break;
-    case 'a': case 'A': mode = SaverMode::ChangePassword; break;
-    default: break;
+    case '\0':
+        mode = SaverMode::ConfigureWithoutOwner;
+        break;
+    case 'c':
+    case 'C':
+        mode = SaverMode::ConfigureOwned;
+        break;
+    case 's':
+    case 'S':
+        mode = SaverMode::FullScreen;
+        break;
+    case 'p':
+    case 'P':
+    case 'l':
+    case 'L':
+        mode = SaverMode::Preview;
+        break;
+    case 'a':
+    case 'A':
+        mode = SaverMode::ChangePassword;
+        break;
+    default:
+        break;
     }
     if (mode != SaverMode::Preview && mode != SaverMode::ChangePassword) return {mode, first};
     return {mode, std::min(text.find_first_not_of(' ', first + 1), text.size())};

@@ -112,8 +112,7 @@ std::optional<uint32_t> WindowId(const std::string& text) {
 }
 
 bool Drawable(int64_t width, int64_t height) {
-    return width >= 1 && height >= 1 && width <= 16384 && height <= 16384 &&
-           width * height <= 8192 * 8192;
+    return width >= 1 && height >= 1 && width <= 16384 && height <= 16384 && width * height <= 8192 * 8192;
 }
 
 // Decimal digits, x or X, decimal digits, nothing else; a size that can be drawn.
@@ -128,8 +127,29 @@ bool Size(const std::string& text, int32_t& width, int32_t& height) {
     return true;
 }
 
-enum class Option { Help, Root, Fps, WindowId, Delay, Speed, XOffset, YOffset, Margin, Png, Frames, Size, Every,
-                    Mode, Output, EveryOutput, Screen, LockCommand, LockAfter, Fullscreen, Daemonize };
+enum class Option {
+    Help,
+    Root,
+    Fps,
+    WindowId,
+    Delay,
+    Speed,
+    XOffset,
+    YOffset,
+    Margin,
+    Png,
+    Frames,
+    Size,
+    Every,
+    Mode,
+    Output,
+    EveryOutput,
+    Screen,
+    LockCommand,
+    LockAfter,
+    Fullscreen,
+    Daemonize
+};
 
 // The option an argument names, with the value written after "=" in it, if any.
 struct Named {
@@ -151,14 +171,27 @@ std::optional<Option> OptionOf(const std::string& argument) {
     static const struct {
         const char* name;
         Option option;
-    } names[] = {{"help", Option::Help},       {"h", Option::Help},         {"root", Option::Root},
-                 {"fps", Option::Fps},         {"window-id", Option::WindowId}, {"delay", Option::Delay},
-                 {"speed", Option::Speed},     {"x-offset", Option::XOffset}, {"y-offset", Option::YOffset},
-                 {"margin", Option::Margin},   {"png", Option::Png},        {"frames", Option::Frames},
-                 {"size", Option::Size},       {"every", Option::Every},    {"mode", Option::Mode},
-                 {"output", Option::Output},   {"every-output", Option::EveryOutput},
-                 {"screen", Option::Screen},   {"lock-command", Option::LockCommand},
-                 {"lock-after", Option::LockAfter}, {"fullscreen", Option::Fullscreen},
+    } names[] = {{"help", Option::Help},
+                 {"h", Option::Help},
+                 {"root", Option::Root},
+                 {"fps", Option::Fps},
+                 {"window-id", Option::WindowId},
+                 {"delay", Option::Delay},
+                 {"speed", Option::Speed},
+                 {"x-offset", Option::XOffset},
+                 {"y-offset", Option::YOffset},
+                 {"margin", Option::Margin},
+                 {"png", Option::Png},
+                 {"frames", Option::Frames},
+                 {"size", Option::Size},
+                 {"every", Option::Every},
+                 {"mode", Option::Mode},
+                 {"output", Option::Output},
+                 {"every-output", Option::EveryOutput},
+                 {"screen", Option::Screen},
+                 {"lock-command", Option::LockCommand},
+                 {"lock-after", Option::LockAfter},
+                 {"fullscreen", Option::Fullscreen},
                  {"daemonize", Option::Daemonize}};
     for (const auto& entry : names) {
         if (argument == std::string("-") + entry.name || argument == std::string("--") + entry.name) {
@@ -221,11 +254,16 @@ std::optional<ProgramOptions> Reference(const std::vector<std::string>& argument
             break;
         }
         case Option::Mode:
-            if (value == "window") options.mode = WaylandMode::window;
-            else if (value == "saver") options.mode = WaylandMode::saver;
-            else if (value == "background") options.mode = WaylandMode::background;
-            else if (value == "lock") options.mode = WaylandMode::lock;
-            else return std::nullopt;
+            if (value == "window")
+                options.mode = WaylandMode::window;
+            else if (value == "saver")
+                options.mode = WaylandMode::saver;
+            else if (value == "background")
+                options.mode = WaylandMode::background;
+            else if (value == "lock")
+                options.mode = WaylandMode::lock;
+            else
+                return std::nullopt;
             display = true;
             break;
         case Option::Output:
@@ -306,11 +344,10 @@ bool SameOptions(const ProgramOptions& a, const ProgramOptions& b) {
     return a.settings.speed == b.settings.speed && a.settings.xOffset == b.settings.xOffset &&
            a.settings.yOffset == b.settings.yOffset && SameFloat(a.settings.margin, b.settings.margin) &&
            a.delayMicroseconds == b.delayMicroseconds && a.showFps == b.showFps && a.root == b.root &&
-           a.hasWindowId == b.hasWindowId && a.windowId == b.windowId && a.help == b.help &&
-           a.headless == b.headless && a.pngDirectory == b.pngDirectory && a.frames == b.frames &&
-           a.width == b.width && a.height == b.height && a.every == b.every && a.mode == b.mode &&
-           a.output == b.output && a.everyOutput == b.everyOutput && a.screenWidth == b.screenWidth &&
-           a.screenHeight == b.screenHeight && a.lockCommand == b.lockCommand &&
+           a.hasWindowId == b.hasWindowId && a.windowId == b.windowId && a.help == b.help && a.headless == b.headless &&
+           a.pngDirectory == b.pngDirectory && a.frames == b.frames && a.width == b.width && a.height == b.height &&
+           a.every == b.every && a.mode == b.mode && a.output == b.output && a.everyOutput == b.everyOutput &&
+           a.screenWidth == b.screenWidth && a.screenHeight == b.screenHeight && a.lockCommand == b.lockCommand &&
            a.lockAfterSeconds == b.lockAfterSeconds && a.hasLockAfter == b.hasLockAfter &&
            a.fullscreen == b.fullscreen && a.daemonize == b.daemonize;
 }
@@ -324,14 +361,13 @@ void CheckRanges(const ProgramOptions& options) {
     Check(options.frames >= 0, "frames not negative");
     const bool noSize = options.width == 0 && options.height == 0;
     Check(noSize || (options.width >= 1 && options.height >= 1 && options.width <= largestSide &&
-                     options.height <= largestSide &&
-                     int64_t{options.width} * options.height <= largestArea),
+                     options.height <= largestSide && int64_t{options.width} * options.height <= largestArea),
           "size drawable");
     if (options.headless && !options.help) {
         Check(!options.pngDirectory.empty() && options.frames >= 1 && !noSize, "headless has a folder, frames, a size");
         Check(!options.root && !options.showFps && !options.hasWindowId && !options.fullscreen &&
-                  options.mode == WaylandMode::window &&
-                  options.output.empty() && !options.everyOutput && options.lockCommand.empty(),
+                  options.mode == WaylandMode::window && options.output.empty() && !options.everyOutput &&
+                  options.lockCommand.empty(),
               "headless needs no display");
     }
     if (!options.headless && !options.help) {
@@ -339,7 +375,8 @@ void CheckRanges(const ProgramOptions& options) {
               "frames, size, screen and every only with --png");
         const bool layers = options.mode != WaylandMode::window;
         Check(!layers || (!options.root && !options.hasWindowId), "no X11 window with the saver or the background");
-        Check(layers || (options.output.empty() && !options.everyOutput), "outputs only for the saver or the background");
+        Check(layers || (options.output.empty() && !options.everyOutput),
+              "outputs only for the saver or the background");
         Check(options.mode == WaylandMode::saver || (options.lockCommand.empty() && !options.hasLockAfter),
               "a lock only for the saver");
         Check(options.mode == WaylandMode::lock || !options.daemonize, "--daemonize only for the lock");

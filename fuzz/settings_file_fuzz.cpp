@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const float margin = FitSettingMargin(wanted.margin);
     Check(std::memcmp(&back.margin, &margin, sizeof margin) == 0, "margin reads back as written");
     Check(SettingsIntoFileText(written, wanted) == written, "writing the same values again changes nothing");
-    Check(ReadProfileValue(written, "Other", "key", "none", 1000) ==
-              ReadProfileValue(text, "Other", "key", "none", 1000),
-          "another section's value is kept");
+    Check(
+        ReadProfileValue(written, "Other", "key", "none", 1000) == ReadProfileValue(text, "Other", "key", "none", 1000),
+        "another section's value is kept");
     return 0;
 }

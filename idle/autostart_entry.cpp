@@ -26,11 +26,20 @@ bool QuoteArgument(const std::string& argument, std::string& out) {
     // The string escapes of the key's value come last, over the quoted text.
     for (const char c : quoted) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
     return true;
@@ -57,9 +66,12 @@ std::string AutostartEntryText(const std::string& execLine, int minutes) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Corvantis Screen Saver idle start\n"
-           "Comment=Starts the Corvantis saver after " + std::to_string(minutes) +
-           (minutes == 1 ? " minute" : " minutes") + " without input\n"
-           "Exec=" + execLine + "\n"
+           "Comment=Starts the Corvantis saver after " +
+           std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes") +
+           " without input\n"
+           "Exec=" +
+           execLine +
+           "\n"
            "OnlyShowIn=GNOME;\n"
            "X-GNOME-Autostart-enabled=true\n";
 }

@@ -17,7 +17,8 @@ namespace {
 std::string EntryPath(std::string& message) {
     const std::string path = AutostartPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     if (path.empty()) {
-        message = MessageFrom(idleProgramName, "no folder for the login entry: neither XDG_CONFIG_HOME nor HOME is an absolute path");
+        message = MessageFrom(idleProgramName,
+                              "no folder for the login entry: neither XDG_CONFIG_HOME nor HOME is an absolute path");
     }
     return path;
 }

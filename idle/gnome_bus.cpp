@@ -21,12 +21,14 @@ struct Watch {
     guint64 idleMilliseconds = 0;
     GnomeBusListener listener{};
     bool monitorSeen = false;
-    guint idleWatch = 0;        // mutter's watch ids; 0: none
+    guint idleWatch = 0;  // mutter's watch ids; 0: none
     guint userActiveWatch = 0;
     bool userActiveAsked = false;  // an AddUserActiveWatch awaits its answer
 } watch;
 
-void Report(IdleEvent event) { watch.listener.event(event); }
+void Report(IdleEvent event) {
+    watch.listener.event(event);
+}
 
 // Calls METHOD of a service and hands its answer (null on an error) to `done`.
 void Call(const char* name, const char* path, const char* interface, const char* method, GVariant* parameters,
@@ -63,8 +65,7 @@ void UserActiveWatchAdded(GObject* source, GAsyncResult* result, gpointer) {
     }
 }
 
-void WatchFired(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters,
-                gpointer) {
+void WatchFired(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters, gpointer) {
     guint id = 0;
     g_variant_get(parameters, "(u)", &id);
     if (id == 0) return;
@@ -112,8 +113,12 @@ void InhibitorsChanged(GDBusConnection*, const char*, const char*, const char*, 
     AskInhibited();
 }
 
-void SessionAppeared(GDBusConnection*, const char*, const char*, gpointer) { AskInhibited(); }
-void SessionVanished(GDBusConnection*, const char*, gpointer) { Report(IdleEvent::inhibitedOff); }
+void SessionAppeared(GDBusConnection*, const char*, const char*, gpointer) {
+    AskInhibited();
+}
+void SessionVanished(GDBusConnection*, const char*, gpointer) {
+    Report(IdleEvent::inhibitedOff);
+}
 
 void ShieldAnswered(GObject* source, GAsyncResult* result, gpointer) {
     gboolean active = FALSE;
@@ -135,14 +140,18 @@ void ShieldChanged(GDBusConnection*, const char*, const char*, const char*, cons
 void ShieldAppeared(GDBusConnection*, const char* name, const char*, gpointer) {
     Call(name, shieldPath, shieldInterface, "GetActive", nullptr, "(b)", ShieldAnswered);
 }
-void ShieldVanished(GDBusConnection*, const char*, gpointer) { Report(IdleEvent::shieldDown); }
+void ShieldVanished(GDBusConnection*, const char*, gpointer) {
+    Report(IdleEvent::shieldDown);
+}
 
-void Closed(GDBusConnection*, gboolean, GError*, gpointer) { watch.listener.closed(); }
+void Closed(GDBusConnection*, gboolean, GError*, gpointer) {
+    watch.listener.closed();
+}
 
 void Subscribe(const char* sender, const char* interface, const char* member, const char* path,
                GDBusSignalCallback callback) {
-    g_dbus_connection_signal_subscribe(watch.bus, sender, interface, member, path, nullptr,
-                                       G_DBUS_SIGNAL_FLAGS_NONE, callback, nullptr, nullptr);
+    g_dbus_connection_signal_subscribe(watch.bus, sender, interface, member, path, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                                       callback, nullptr, nullptr);
 }
 
 }  // namespace
@@ -158,14 +167,14 @@ void WatchGnome(GDBusConnection* bus, int idleSeconds, GnomeBusListener listener
     Subscribe(sessionName, sessionName, "InhibitorAdded", sessionPath, InhibitorsChanged);
     Subscribe(sessionName, sessionName, "InhibitorRemoved", sessionPath, InhibitorsChanged);
     for (const char* name : shieldNames) Subscribe(name, shieldInterface, "ActiveChanged", shieldPath, ShieldChanged);
-    g_bus_watch_name_on_connection(bus, sessionName, G_BUS_NAME_WATCHER_FLAGS_NONE, SessionAppeared,
-                                   SessionVanished, nullptr, nullptr);
+    g_bus_watch_name_on_connection(bus, sessionName, G_BUS_NAME_WATCHER_FLAGS_NONE, SessionAppeared, SessionVanished,
+                                   nullptr, nullptr);
     for (const char* name : shieldNames) {
         g_bus_watch_name_on_connection(bus, name, G_BUS_NAME_WATCHER_FLAGS_NONE, ShieldAppeared, ShieldVanished,
                                        nullptr, nullptr);
     }
-    g_bus_watch_name_on_connection(bus, monitorName, G_BUS_NAME_WATCHER_FLAGS_NONE, MonitorAppeared,
-                                   MonitorVanished, nullptr, nullptr);
+    g_bus_watch_name_on_connection(bus, monitorName, G_BUS_NAME_WATCHER_FLAGS_NONE, MonitorAppeared, MonitorVanished,
+                                   nullptr, nullptr);
 }
 
 void WatchUserActive() {

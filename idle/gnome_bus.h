@@ -13,9 +13,9 @@
 
 struct GnomeBusListener {
     void (*event)(IdleEvent event);
-    void (*noMonitor)();  // at start, no IdleMonitor on the bus
+    void (*noMonitor)();               // at start, no IdleMonitor on the bus
     void (*refused)(const char* why);  // mutter refused the idle watch
-    void (*closed)();     // the bus went away: the session has ended
+    void (*closed)();                  // the bus went away: the session has ended
 };
 
 void WatchGnome(GDBusConnection* bus, int idleSeconds, GnomeBusListener listener);

@@ -25,11 +25,9 @@ constexpr int32_t longestMinutes = 24 * 60;
 
 // A row's place here is its place in the usage text.
 const IdleRow idleRows[] = {
-    {"minutes", IdleValue::count, 1, longestMinutes, "N",
-     "start the saver after N minutes without input (default 5)",
+    {"minutes", IdleValue::count, 1, longestMinutes, "N", "start the saver after N minutes without input (default 5)",
      [](IdleOptions& o, int32_t n, const char*) { o.idleSeconds = n * 60, o.idleGiven = true; }},
-    {"seconds", IdleValue::count, 1, longestMinutes * 60, "N",
-     "the same in seconds, for a short trial",
+    {"seconds", IdleValue::count, 1, longestMinutes * 60, "N", "the same in seconds, for a short trial",
      [](IdleOptions& o, int32_t n, const char*) { o.idleSeconds = n, o.idleGiven = true; }},
     {"saver", IdleValue::path, 0, 0, "PROGRAM",
      "the saver to start as PROGRAM --mode saver ... (default corvantis, found on PATH)",
@@ -37,13 +35,11 @@ const IdleRow idleRows[] = {
     {"autostart", IdleValue::count, 1, longestMinutes, "N",
      "write the login entry that starts corvantis-idle --minutes N (with the options given), then end",
      [](IdleOptions& o, int32_t n, const char*) { o.task = IdleTask::autostart, o.autostartMinutes = n; }},
-    {"no-autostart", IdleValue::none, 0, 0, "",
-     "remove that entry, then end",
+    {"no-autostart", IdleValue::none, 0, 0, "", "remove that entry, then end",
      [](IdleOptions& o, int32_t, const char*) { o.task = IdleTask::noAutostart; }},
     {"help", IdleValue::none, 0, 0, "", "show this text",
      [](IdleOptions& o, int32_t, const char*) { o.task = IdleTask::help; }},
-    {"h", IdleValue::none, 0, 0, "", nullptr,
-     [](IdleOptions& o, int32_t, const char*) { o.task = IdleTask::help; }},
+    {"h", IdleValue::none, 0, 0, "", nullptr, [](IdleOptions& o, int32_t, const char*) { o.task = IdleTask::help; }},
 };
 
 // The saver's options that make no sense for a saver started here: the mode is always saver, and
@@ -69,8 +65,7 @@ bool Named(const char* rowName, const char* name, std::size_t length) {
     return std::strlen(rowName) == length && std::strncmp(rowName, name, length) == 0;
 }
 
-bool TakeCount(const char* argument, const char* text, int32_t low, int32_t high, int32_t& out,
-               std::string& error) {
+bool TakeCount(const char* argument, const char* text, int32_t low, int32_t high, int32_t& out, std::string& error) {
     const std::size_t digits = std::strspn(text, "0123456789");
     if (digits == 0 || text[digits] != '\0') {
         error = MessageFrom(idleProgramName, "%s needs a whole number, not %s", argument, QuotedText(text).c_str());
@@ -79,7 +74,8 @@ bool TakeCount(const char* argument, const char* text, int32_t low, int32_t high
     // Beyond the range however many digits there are; strtoll stops at its largest value.
     const long long value = std::strtoll(text, nullptr, 10);
     if (value < low || value > high) {
-        error = MessageFrom(idleProgramName, "%s must lie between %d and %d, not %s", argument, low, high, QuotedText(text).c_str());
+        error = MessageFrom(idleProgramName, "%s must lie between %d and %d, not %s", argument, low, high,
+                            QuotedText(text).c_str());
         return false;
     }
     out = static_cast<int32_t>(value);
@@ -110,7 +106,8 @@ bool CheckCombinations(const IdleOptions& options, bool minutes, bool seconds, s
                             minutes ? "--minutes" : "--seconds");
         return false;
     }
-    if (options.task == IdleTask::noAutostart && (options.idleGiven || options.saverGiven || !options.passedOn.empty())) {
+    if (options.task == IdleTask::noAutostart &&
+        (options.idleGiven || options.saverGiven || !options.passedOn.empty())) {
         error = MessageFrom(idleProgramName, "--no-autostart takes no other option");
         return false;
     }

@@ -21,10 +21,18 @@ IdleActions StepIdle(IdleState& state, IdleEvent event) {
         state.idle = false;
         state.startedThisPeriod = false;
         break;
-    case IdleEvent::inhibitedOn: state.inhibited = true; break;
-    case IdleEvent::inhibitedOff: state.inhibited = false; break;
-    case IdleEvent::shieldUp: state.shieldUp = true; break;
-    case IdleEvent::shieldDown: state.shieldUp = false; break;
+    case IdleEvent::inhibitedOn:
+        state.inhibited = true;
+        break;
+    case IdleEvent::inhibitedOff:
+        state.inhibited = false;
+        break;
+    case IdleEvent::shieldUp:
+        state.shieldUp = true;
+        break;
+    case IdleEvent::shieldDown:
+        state.shieldUp = false;
+        break;
     case IdleEvent::saverEnded:
         state.saverRunning = false;
         state.stopping = false;

@@ -11,29 +11,29 @@
 // under GNOME's lock and the unlock should show the desktop.
 
 struct IdleState {
-    bool idle = false;           // the idle time has passed and no input has come since
-    bool inhibited = false;      // something holds an idle inhibitor (org.gnome.SessionManager)
-    bool shieldUp = false;       // GNOME's blank or lock is up (org.gnome.ScreenSaver's Active)
+    bool idle = false;       // the idle time has passed and no input has come since
+    bool inhibited = false;  // something holds an idle inhibitor (org.gnome.SessionManager)
+    bool shieldUp = false;   // GNOME's blank or lock is up (org.gnome.ScreenSaver's Active)
     bool saverRunning = false;
-    bool stopping = false;       // the running saver was asked to end
+    bool stopping = false;           // the running saver was asked to end
     bool startedThisPeriod = false;  // a saver was started in this idle period
 };
 
 enum class IdleEvent {
-    idleTimePassed,    // the idle watch fired
-    userActive,        // the user-active watch fired: input came
-    inhibitedOn,       // IsInhibited(idle) is true, or became so
+    idleTimePassed,  // the idle watch fired
+    userActive,      // the user-active watch fired: input came
+    inhibitedOn,     // IsInhibited(idle) is true, or became so
     inhibitedOff,
-    shieldUp,          // ActiveChanged(true), or GetActive answered true
+    shieldUp,  // ActiveChanged(true), or GetActive answered true
     shieldDown,
-    saverEnded,        // the saver's process has ended, in any way
-    monitorGone,       // mutter's IdleMonitor left the bus: its watches are gone with it
+    saverEnded,   // the saver's process has ended, in any way
+    monitorGone,  // mutter's IdleMonitor left the bus: its watches are gone with it
 };
 
 struct IdleActions {
     bool startSaver = false;
-    bool stopSaver = false;         // SIGTERM to the running saver
-    bool watchUserActive = false;   // add a user-active watch (mutter's fire once)
+    bool stopSaver = false;        // SIGTERM to the running saver
+    bool watchUserActive = false;  // add a user-active watch (mutter's fire once)
 };
 
 IdleActions StepIdle(IdleState& state, IdleEvent event);

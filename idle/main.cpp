@@ -54,8 +54,10 @@ void Step(IdleEvent event) {
 }
 
 void NoMonitor() {
-    ShowMessage(MessageFrom(idleProgramName, "no GNOME idle monitor (org.gnome.Mutter.IdleMonitor) on the session bus; "
-                            "elsewhere an idle daemon starts the saver: swayidle timeout 300 'corvantis --mode saver'"));
+    ShowMessage(
+        MessageFrom(idleProgramName,
+                    "no GNOME idle monitor (org.gnome.Mutter.IdleMonitor) on the session bus; "
+                    "elsewhere an idle daemon starts the saver: swayidle timeout 300 'corvantis --mode saver'"));
     Quit(1);
 }
 
@@ -131,8 +133,7 @@ int main(int argc, char** argv) {
         ShowMessage(error);
         return 1;
     }
-    if (companion.options.task != IdleTask::help && companion.options.task != IdleTask::noAutostart &&
-        !SessionFits()) {
+    if (companion.options.task != IdleTask::help && companion.options.task != IdleTask::noAutostart && !SessionFits()) {
         return 1;
     }
     switch (companion.options.task) {

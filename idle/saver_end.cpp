@@ -39,7 +39,8 @@ std::string SaverFailureMessage(const std::string& saver, const SaverEnd& end, c
     } else {
         reason = "ended by signal " + std::to_string(end.signal);
     }
-    return MessageFrom(idleProgramName, "the saver %s failed (%s); no saver is started again", saver.c_str(), reason.c_str());
+    return MessageFrom(idleProgramName, "the saver %s failed (%s); no saver is started again", saver.c_str(),
+                       reason.c_str());
 }
 
 std::vector<std::string> SaverLines::Feed(const std::string& bytes) {

@@ -81,8 +81,8 @@ void StartSaver(const std::vector<std::string>& arguments, SaverEndedCallback en
     GInputStream* errors = g_subprocess_get_stderr_pipe(saver.process);
     saver.errorFd = g_unix_input_stream_get_fd(G_UNIX_INPUT_STREAM(errors));
     fcntl(saver.errorFd, F_SETFL, fcntl(saver.errorFd, F_GETFL) | O_NONBLOCK);
-    saver.errorSource = g_unix_fd_add(saver.errorFd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
-                                      ErrorsReady, nullptr);
+    saver.errorSource =
+        g_unix_fd_add(saver.errorFd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), ErrorsReady, nullptr);
     g_subprocess_wait_async(saver.process, nullptr, Ended, nullptr);
 }
 

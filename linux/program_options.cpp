@@ -13,89 +13,64 @@
 // it, one line of help, and where the value goes. A row's place here is its place in the usage
 // text; rows without help ("h") are not shown.
 const OptionRow optionRows[] = {
-    {"root", OptionValue::none, 0, 0, OptionUse::x11, "",
-     nullptr, false,
+    {"root", OptionValue::none, 0, 0, OptionUse::x11, "", nullptr, false,
      "draw on the root window (or on XSCREENSAVER_WINDOW when it is set)",
      [](ProgramOptions& o, const TakenValue&) { o.root = true; }},
-    {"fullscreen", OptionValue::none, 0, 0, OptionUse::x11, "",
-     nullptr, false,
+    {"fullscreen", OptionValue::none, 0, 0, OptionUse::x11, "", nullptr, false,
      "on X11: the saver in a window of its own over the whole screen, ended by input",
      [](ProgramOptions& o, const TakenValue&) { o.fullscreen = true; }},
-    {"window-id", OptionValue::windowId, 0, 0, OptionUse::x11, "ID",
-     nullptr, false,
+    {"window-id", OptionValue::windowId, 0, 0, OptionUse::x11, "ID", nullptr, false,
      "draw on the window ID (decimal, or hexadecimal after 0x)",
      [](ProgramOptions& o, const TakenValue& v) { o.hasWindowId = true, o.windowId = v.windowId; }},
-    {"mode", OptionValue::mode, 0, 0, OptionUse::display, "MODE",
-     nullptr, false,
+    {"mode", OptionValue::mode, 0, 0, OptionUse::display, "MODE", nullptr, false,
      "on Wayland: window (default), saver (every output, ends on input), background, or lock (the\n"
      "                        session locked at once, the animation under a password prompt)",
      [](ProgramOptions& o, const TakenValue& v) { o.mode = v.mode; }},
-    {"output", OptionValue::name, 0, 0, OptionUse::layers, "NAME",
-     nullptr, false,
+    {"output", OptionValue::name, 0, 0, OptionUse::layers, "NAME", nullptr, false,
      "the output of the saver's animation or of the background (default: the first; every one)",
      [](ProgramOptions& o, const TakenValue& v) { o.output = v.text; }},
-    {"every-output", OptionValue::none, 0, 0, OptionUse::layers, "",
-     nullptr, false,
+    {"every-output", OptionValue::none, 0, 0, OptionUse::layers, "", nullptr, false,
      "the saver animates every output, not only one",
      [](ProgramOptions& o, const TakenValue&) { o.everyOutput = true; }},
-    {"lock-command", OptionValue::command, 0, 0, OptionUse::saver, "CMD",
-     nullptr, false,
+    {"lock-command", OptionValue::command, 0, 0, OptionUse::saver, "CMD", nullptr, false,
      "with --mode saver: the screen lock to start (through /bin/sh -c); the saver ends with it",
      [](ProgramOptions& o, const TakenValue& v) { o.lockCommand = v.text; }},
-    {"lock-after", OptionValue::count, 0, INT32_MAX, OptionUse::saver, "SECONDS",
-     "0", false,
+    {"lock-after", OptionValue::count, 0, INT32_MAX, OptionUse::saver, "SECONDS", "0", false,
      "with --mode saver: the time the saver shows before it locks (with --lock-command, before it\n"
      "                        starts that command; without, it locks the session itself)",
      [](ProgramOptions& o, const TakenValue& v) { o.hasLockAfter = true, o.lockAfterSeconds = v.number; }},
-    {"daemonize", OptionValue::none, 0, 0, OptionUse::lock, "",
-     nullptr, false,
+    {"daemonize", OptionValue::none, 0, 0, OptionUse::lock, "", nullptr, false,
      "with --mode lock: return once the session is locked, the lock going on in the background\n"
      "                        (for an idle daemon's before-sleep)",
      [](ProgramOptions& o, const TakenValue&) { o.daemonize = true; }},
-    {"delay", OptionValue::count, 0, INT32_MAX, OptionUse::display, "MICROSECONDS",
-     "50000", false,
-     "time from one frame to the next",
-     [](ProgramOptions& o, const TakenValue& v) { o.delayMicroseconds = v.number; }},
-    {"fps", OptionValue::none, 0, 0, OptionUse::display, "",
-     nullptr, false,
-     "show the frame rate and the time a frame takes",
-     [](ProgramOptions& o, const TakenValue&) { o.showFps = true; }},
-    {"speed", OptionValue::settingInteger, INT32_MIN, INT32_MAX, OptionUse::any, "N",
-     "4", false,
+    {"delay", OptionValue::count, 0, INT32_MAX, OptionUse::display, "MICROSECONDS", "50000", false,
+     "time from one frame to the next", [](ProgramOptions& o, const TakenValue& v) { o.delayMicroseconds = v.number; }},
+    {"fps", OptionValue::none, 0, 0, OptionUse::display, "", nullptr, false,
+     "show the frame rate and the time a frame takes", [](ProgramOptions& o, const TakenValue&) { o.showFps = true; }},
+    {"speed", OptionValue::settingInteger, INT32_MIN, INT32_MAX, OptionUse::any, "N", "4", false,
      "rotation in hundredths of a radian per frame",
      [](ProgramOptions& o, const TakenValue& v) { o.settings.speed = v.number; }},
-    {"x-offset", OptionValue::settingInteger, INT32_MIN, INT32_MAX, OptionUse::any, "N",
-     "50", false,
+    {"x-offset", OptionValue::settingInteger, INT32_MIN, INT32_MAX, OptionUse::any, "N", "50", false,
      "starting drift of the copies, in pixels",
      [](ProgramOptions& o, const TakenValue& v) { o.settings.xOffset = v.number; }},
-    {"y-offset", OptionValue::settingInteger, INT32_MIN, INT32_MAX, OptionUse::any, "N",
-     "150", false,
+    {"y-offset", OptionValue::settingInteger, INT32_MIN, INT32_MAX, OptionUse::any, "N", "150", false,
      "upper turning value of the drift, in pixels",
      [](ProgramOptions& o, const TakenValue& v) { o.settings.yOffset = v.number; }},
-    {"margin", OptionValue::settingReal, 0, 0, OptionUse::any, "X",
-     "250", false,
+    {"margin", OptionValue::settingReal, 0, 0, OptionUse::any, "X", "250", false,
      "distance from the right edge where the curve stops",
      [](ProgramOptions& o, const TakenValue& v) { o.settings.margin = v.real; }},
-    {"png", OptionValue::folder, 0, 0, OptionUse::any, "DIR",
-     nullptr, false,
+    {"png", OptionValue::folder, 0, 0, OptionUse::any, "DIR", nullptr, false,
      "no display: write frames as DIR/frame-NNNNNN.png (with --frames and --size)",
      [](ProgramOptions& o, const TakenValue& v) { o.headless = true, o.pngDirectory = v.text; }},
-    {"frames", OptionValue::count, 1, INT32_MAX, OptionUse::png, "N",
-     nullptr, true,
-     "with --png: draw frames 0 to N-1",
+    {"frames", OptionValue::count, 1, INT32_MAX, OptionUse::png, "N", nullptr, true, "with --png: draw frames 0 to N-1",
      [](ProgramOptions& o, const TakenValue& v) { o.frames = v.number; }},
-    {"size", OptionValue::size, 0, 0, OptionUse::png, "WxH",
-     nullptr, true,
-     "with --png: the surface's size",
+    {"size", OptionValue::size, 0, 0, OptionUse::png, "WxH", nullptr, true, "with --png: the surface's size",
      [](ProgramOptions& o, const TakenValue& v) { o.width = v.width, o.height = v.height; }},
-    {"screen", OptionValue::size, 0, 0, OptionUse::png, "WxH",
-     nullptr, false,
+    {"screen", OptionValue::size, 0, 0, OptionUse::png, "WxH", nullptr, false,
      "with --png: the frames of a WxH screen, in miniature where --size is smaller",
      [](ProgramOptions& o, const TakenValue& v) { o.screenWidth = v.width, o.screenHeight = v.height; }},
-    {"every", OptionValue::count, 1, INT32_MAX, OptionUse::png, "K",
-     "1", false,
-     "with --png: write frames 0, K, 2K, ...",
-     [](ProgramOptions& o, const TakenValue& v) { o.every = v.number; }},
+    {"every", OptionValue::count, 1, INT32_MAX, OptionUse::png, "K", "1", false,
+     "with --png: write frames 0, K, 2K, ...", [](ProgramOptions& o, const TakenValue& v) { o.every = v.number; }},
     {"help", OptionValue::none, 0, 0, OptionUse::any, "", nullptr, false, "show this text",
      [](ProgramOptions& o, const TakenValue&) { o.help = true; }},
     {"h", OptionValue::none, 0, 0, OptionUse::any, "", nullptr, false, nullptr,
@@ -120,8 +95,7 @@ bool IsWholly(const char* text, std::size_t length) {
 }
 
 // A whole number in [low, high].
-bool TakeCount(const char* name, const char* text, int64_t low, int64_t high, int32_t& out,
-               std::string& error) {
+bool TakeCount(const char* name, const char* text, int64_t low, int64_t high, int32_t& out, std::string& error) {
     if (!IsWholly(text, SettingIntegerLength(text))) {
         error = ProgramMessage("%s needs a whole number, not %s", name, QuotedText(text).c_str());
         return false;
@@ -149,8 +123,8 @@ bool TakeSize(const char* argument, const char* text, TakenValue& taken, std::st
         return false;
     }
     if (!IsDrawableSize(width, height)) {
-        error = ProgramMessage("%s %s is not a size it can draw (1 to %d pixels a side, %lld in all)", argument,
-                               text, largestSide, static_cast<long long>(largestArea));
+        error = ProgramMessage("%s %s is not a size it can draw (1 to %d pixels a side, %lld in all)", argument, text,
+                               largestSide, static_cast<long long>(largestArea));
         return false;
     }
     taken.width = static_cast<int32_t>(width);
@@ -159,8 +133,7 @@ bool TakeSize(const char* argument, const char* text, TakenValue& taken, std::st
 }
 
 // Reads `text` as the row's kind of value.
-bool TakeValue(const OptionRow& row, const char* argument, const char* text, TakenValue& taken,
-               std::string& error) {
+bool TakeValue(const OptionRow& row, const char* argument, const char* text, TakenValue& taken, std::string& error) {
     switch (row.value) {
     case OptionValue::count:
         return TakeCount(argument, text, row.low, row.high, taken.number, error);
@@ -187,9 +160,9 @@ bool TakeValue(const OptionRow& row, const char* argument, const char* text, Tak
         taken.text = text;
         if (text[0] != '\0') return true;
         error = ProgramMessage("%s needs %s", argument,
-                               row.value == OptionValue::folder  ? "a folder"
+                               row.value == OptionValue::folder ? "a folder"
                                : row.value == OptionValue::name ? "a name"
-                                                                 : "a command");
+                                                                : "a command");
         return false;
     case OptionValue::mode:
         for (WaylandMode mode : {WaylandMode::window, WaylandMode::saver, WaylandMode::background, WaylandMode::lock}) {
@@ -198,8 +171,8 @@ bool TakeValue(const OptionRow& row, const char* argument, const char* text, Tak
                 return true;
             }
         }
-        error = ProgramMessage("%s needs window, saver, background or lock, not %s", argument,
-                               QuotedText(text).c_str());
+        error =
+            ProgramMessage("%s needs window, saver, background or lock, not %s", argument, QuotedText(text).c_str());
         return false;
     case OptionValue::none:
         break;
@@ -233,18 +206,32 @@ struct UsesSeen {
 };
 
 void NoteUse(const OptionRow& row, const std::string& argument, UsesSeen& seen) {
-    if (row.pngNeeds && std::find(seen.pngNeedsGiven.begin(), seen.pngNeedsGiven.end(), &row) == seen.pngNeedsGiven.end()) {
+    if (row.pngNeeds &&
+        std::find(seen.pngNeedsGiven.begin(), seen.pngNeedsGiven.end(), &row) == seen.pngNeedsGiven.end()) {
         seen.pngNeedsGiven.push_back(&row);
     }
     std::string* first = nullptr;
     switch (row.use) {
-    case OptionUse::display: first = &seen.display; break;
-    case OptionUse::x11: first = &seen.x11; break;
-    case OptionUse::layers: first = &seen.layers; break;
-    case OptionUse::png: first = &seen.png; break;
-    case OptionUse::saver: first = &seen.saver; break;
-    case OptionUse::lock: first = &seen.lock; break;
-    case OptionUse::any: return;
+    case OptionUse::display:
+        first = &seen.display;
+        break;
+    case OptionUse::x11:
+        first = &seen.x11;
+        break;
+    case OptionUse::layers:
+        first = &seen.layers;
+        break;
+    case OptionUse::png:
+        first = &seen.png;
+        break;
+    case OptionUse::saver:
+        first = &seen.saver;
+        break;
+    case OptionUse::lock:
+        first = &seen.lock;
+        break;
+    case OptionUse::any:
+        return;
     }
     if (first->empty()) *first = argument;
     // X11's and the layers' options need a display too.
@@ -302,10 +289,14 @@ bool CheckCombinations(const ProgramOptions& options, const UsesSeen& seen, std:
 
 const char* WaylandModeName(WaylandMode mode) {
     switch (mode) {
-    case WaylandMode::saver: return "saver";
-    case WaylandMode::background: return "background";
-    case WaylandMode::lock: return "lock";
-    default: return "window";
+    case WaylandMode::saver:
+        return "saver";
+    case WaylandMode::background:
+        return "background";
+    case WaylandMode::lock:
+        return "lock";
+    default:
+        return "window";
     }
 }
 

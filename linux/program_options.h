@@ -79,9 +79,9 @@ struct TakenValue {
 
 // One row of the options table, which the parser, the usage text and the tests all read.
 struct OptionRow {
-    const char* name;       // written with one or two dashes before it
+    const char* name;  // written with one or two dashes before it
     OptionValue value;
-    int64_t low;            // the range of a count
+    int64_t low;  // the range of a count
     int64_t high;
     OptionUse use;
     const char* valueName;  // how the usage text names the value

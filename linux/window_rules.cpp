@@ -19,8 +19,7 @@ bool PointerTravelEndsSaver(CursorPoint anchor, CursorPoint now) {
 }
 
 bool IsDrawableSize(int64_t width, int64_t height) {
-    return width >= 1 && height >= 1 && width <= largestSide && height <= largestSide &&
-           width * height <= largestArea;
+    return width >= 1 && height >= 1 && width <= largestSide && height <= largestSide && width * height <= largestArea;
 }
 
 void ComplainStaysBlack(const std::string& surface) {

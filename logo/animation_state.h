@@ -6,17 +6,17 @@
 // The renderer's process-wide state. Values kept from frame to frame are 32-bit floats and
 // 32-bit integers; intermediate arithmetic is done in double precision.
 struct AnimationState {
-    float angle = 0.0f;          // rotation in radians, kept within [0, 2*pi)
-    float angleStep = 0.0f;      // radians per frame, speed * 0.01
-    int32_t colourLevel = 0;     // red level of the pen, 0 to 255; green is 255 - colourLevel
-    int32_t colourStep = 1;      // +1 or -1
-    float scale = 1.0f;          // factor on the row value in the curve parameter
-    int32_t driftX = 0;          // displacement of the displaced copies, in pixels
-    int32_t driftY = 0;          // always equal to driftX; the reversal tests look at this one
-    int32_t driftDirection = -1; // +1 or -1
-    int32_t holdActive = 0;      // 1 while the scale is held at its rest value
-    int32_t holdCountdown = 0;   // frames left in the running hold
-    bool started = false;        // set by the first frame of the process
+    float angle = 0.0f;           // rotation in radians, kept within [0, 2*pi)
+    float angleStep = 0.0f;       // radians per frame, speed * 0.01
+    int32_t colourLevel = 0;      // red level of the pen, 0 to 255; green is 255 - colourLevel
+    int32_t colourStep = 1;       // +1 or -1
+    float scale = 1.0f;           // factor on the row value in the curve parameter
+    int32_t driftX = 0;           // displacement of the displaced copies, in pixels
+    int32_t driftY = 0;           // always equal to driftX; the reversal tests look at this one
+    int32_t driftDirection = -1;  // +1 or -1
+    int32_t holdActive = 0;       // 1 while the scale is held at its rest value
+    int32_t holdCountdown = 0;    // frames left in the running hold
+    bool started = false;         // set by the first frame of the process
 };
 
 extern AnimationState animationState;

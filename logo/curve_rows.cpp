@@ -16,9 +16,9 @@ struct FrameGeometry {
     int32_t height;
     double w;
     double h;
-    double dx;            // the drift
+    double dx;  // the drift
     double dy;
-    double cx;            // the centre of the turn and of the mirror
+    double cx;  // the centre of the turn and of the mirror
     double cy;
     double driftLength;   // |(dx, dy)|
     double halfDiagonal;  // every pixel of the surface lies within this distance of the centre
@@ -83,25 +83,20 @@ struct RowReach {
 // radius less the drift. A stroke that stays farther than the half diagonal (plus what rounding,
 // truncation and rasterizing add) cannot light a pixel of the surface. Anything not finite may.
 RowReach ReachOfRow(const FrameGeometry& g, const RowPoint& p, const RowPoint& q) {
-    const double segment =
-        DistanceToSegment(g.cx, g.cy, p.unrotatedX, p.rowValue, q.unrotatedX, q.rowValue);
+    const double segment = DistanceToSegment(g.cx, g.cy, p.unrotatedX, p.rowValue, q.unrotatedX, q.rowValue);
     const double farEnd = std::max(p.radius, q.radius);
-    if (!std::isfinite(segment) || !std::isfinite(farEnd) || !std::isfinite(g.driftLength))
-        return {true, true, true};
+    if (!std::isfinite(segment) || !std::isfinite(farEnd) || !std::isfinite(g.driftLength)) return {true, true, true};
     const double slack = 6.0 + 1e-6 * (farEnd + g.driftLength + g.w + g.h);
     const double reach = g.halfDiagonal + slack;
-    return {segment <= reach,
-            std::max(segment - g.driftLength, g.driftLength - farEnd) <= reach,
+    return {segment <= reach, std::max(segment - g.driftLength, g.driftLength - farEnd) <= reach,
             q.radius - g.driftLength <= reach};
 }
 
 void Stroke(StrokeSink& sink, double x0, double y0, double x1, double y1) {
-    sink.Stroke(TruncateCoordinate(x0), TruncateCoordinate(y0), TruncateCoordinate(x1),
-                TruncateCoordinate(y1));
+    sink.Stroke(TruncateCoordinate(x0), TruncateCoordinate(y0), TruncateCoordinate(x1), TruncateCoordinate(y1));
 }
 
-void TraceRow(StrokeSink& sink, const RowPoint& p, const RowPoint& q, const FrameGeometry& g,
-              RowReach reach) {
+void TraceRow(StrokeSink& sink, const RowPoint& p, const RowPoint& q, const FrameGeometry& g, RowReach reach) {
     // The mirrored displaced ends are formed from the rounded displaced points; dx and dy hold
     // 32-bit values, so the doubled drift is exact in double precision.
     const double w = g.w;
@@ -114,11 +109,11 @@ void TraceRow(StrokeSink& sink, const RowPoint& p, const RowPoint& q, const Fram
     }
     if (reach.displaced) {
         Stroke(sink, p.plus.x, p.plus.y, q.plus.x, q.plus.y);
-        Stroke(sink, w - p.plus.x + 2.0 * dx, h - p.plus.y + 2.0 * dy,
-               w - q.plus.x + 2.0 * dx, h - q.plus.y + 2.0 * dy);
+        Stroke(sink, w - p.plus.x + 2.0 * dx, h - p.plus.y + 2.0 * dy, w - q.plus.x + 2.0 * dx,
+               h - q.plus.y + 2.0 * dy);
         Stroke(sink, p.minus.x, p.minus.y, q.minus.x, q.minus.y);
-        Stroke(sink, w - p.minus.x - 2.0 * dx, h - p.minus.y - 2.0 * dy,
-               w - q.minus.x - 2.0 * dx, h - q.minus.y - 2.0 * dy);
+        Stroke(sink, w - p.minus.x - 2.0 * dx, h - p.minus.y - 2.0 * dy, w - q.minus.x - 2.0 * dx,
+               h - q.minus.y - 2.0 * dy);
     }
     if (reach.rungs) {
         Stroke(sink, q.minus.x, q.minus.y, q.plus.x, q.plus.y);
@@ -134,15 +129,24 @@ float CurveAbscissa(float scale, double rowValue, int32_t halfWidth, int32_t hal
     return RoundToFloat(halfWidth - ((t * t * t) * 0.0004 - (t * 3000) * 0.0004) * (-2.0));
 }
 
-int32_t TraceCurveRows(const AnimationState& state, float margin, int32_t width, int32_t height,
-                       StrokeSink& sink, StrokeSelection selection) {
+int32_t TraceCurveRows(const AnimationState& state, float margin, int32_t width, int32_t height, StrokeSink& sink,
+                       StrokeSelection selection) {
     const DoublePrecisionScope doublePrecision;
     const double w = width;
     const double h = height;
     const double dx = state.driftX;
     const double dy = state.driftY;
-    const FrameGeometry g = {state, width, height, w, h, dx, dy, w * 0.5, h * 0.5,
-                             std::sqrt(dx * dx + dy * dy), std::sqrt(w * w + h * h) / 2.0};
+    const FrameGeometry g = {state,
+                             width,
+                             height,
+                             w,
+                             h,
+                             dx,
+                             dy,
+                             w * 0.5,
+                             h * 0.5,
+                             std::sqrt(dx * dx + dy * dy),
+                             std::sqrt(w * w + h * h) / 2.0};
 
     const double limit = w - static_cast<double>(margin);
     double rowValue = height / 2 + 1;
@@ -155,16 +159,14 @@ int32_t TraceCurveRows(const AnimationState& state, float margin, int32_t width,
     // that distance, the drift moves it by at most sqrt(2)|drift|, truncation and rasterizing by
     // less than 2.5: once k > halfDiagonal + 1.415|drift| + 4 no row can touch the surface. A frame
     // never has more than width + height + 16 rows, whatever the settings.
-    const double visibleRows =
-        g.halfDiagonal + 1.415 * std::max(std::fabs(dx), std::fabs(dy)) + 4.0;
+    const double visibleRows = g.halfDiagonal + 1.415 * std::max(std::fabs(dx), std::fabs(dy)) + 4.0;
     const int64_t rowCap = int64_t{width} + int64_t{height} + 16;
     if (rowCap < 1) return 0;
 
     RowPoint p = q;
     int32_t rows = 0;
     for (;;) {
-        const RowReach reach =
-            selection == StrokeSelection::all ? RowReach{true, true, true} : ReachOfRow(g, p, q);
+        const RowReach reach = selection == StrokeSelection::all ? RowReach{true, true, true} : ReachOfRow(g, p, q);
         if (reach.curve || reach.displaced) TurnRowPoint(g, p);
         if (reach.curve || reach.displaced || reach.rungs) TurnRowPoint(g, q);
         TraceRow(sink, p, q, g, reach);

@@ -25,5 +25,5 @@ enum class StrokeSelection {
 // across the displaced copies), with the state's scale, drift and angle. The rows run from the
 // row below the centre until the unrotated abscissa reaches width - margin, and stop early once
 // they can no longer touch the surface. Returns the number of rows.
-int32_t TraceCurveRows(const AnimationState& state, float margin, int32_t width, int32_t height,
-                       StrokeSink& sink, StrokeSelection selection = StrokeSelection::all);
+int32_t TraceCurveRows(const AnimationState& state, float margin, int32_t width, int32_t height, StrokeSink& sink,
+                       StrokeSelection selection = StrokeSelection::all);

@@ -15,8 +15,7 @@ __attribute__((noinline)) DoublePrecisionScope::DoublePrecisionScope() {
     uint16_t controlWord;
     asm volatile("fnstcw %0" : "=m"(controlWord) : : "memory");
     savedControlWord = controlWord;
-    controlWord = static_cast<uint16_t>((controlWord & ~precisionAndRoundingBits) |
-                                        doublePrecisionToNearest);
+    controlWord = static_cast<uint16_t>((controlWord & ~precisionAndRoundingBits) | doublePrecisionToNearest);
     asm volatile("fldcw %0" : : "m"(controlWord) : "memory");
 }
 

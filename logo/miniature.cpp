@@ -18,7 +18,7 @@ Miniature FitMiniature(int32_t screenWidth, int32_t screenHeight, int32_t width,
 
 int32_t MiniatureCoordinate(const Miniature& miniature, int32_t coordinate, int32_t offset) {
     const int64_t twice = 2 * int64_t{coordinate} * miniature.num;
-    const int64_t rounded = twice >= 0 ? (twice + miniature.den) / (2 * miniature.den)
-                                       : -((-twice + miniature.den) / (2 * miniature.den));
+    const int64_t rounded =
+        twice >= 0 ? (twice + miniature.den) / (2 * miniature.den) : -((-twice + miniature.den) / (2 * miniature.den));
     return static_cast<int32_t>(std::clamp<int64_t>(offset + rounded, INT32_MIN, INT32_MAX));
 }

@@ -55,8 +55,7 @@ PixelBox Shifted(const PixelBox& box, int32_t dx, int32_t dy) {
 
 }  // namespace
 
-void AttachRasterSurface(RasterFrame& frame, const PixelSurface& surface, int32_t screenWidth,
-                         int32_t screenHeight) {
+void AttachRasterSurface(RasterFrame& frame, const PixelSurface& surface, int32_t screenWidth, int32_t screenHeight) {
     frame.surface = surface;
     frame.miniature = FitMiniature(screenWidth, screenHeight, surface.width, surface.height);
     const Miniature& m = frame.miniature;
@@ -79,8 +78,7 @@ void AttachRasterSurface(RasterFrame& frame, const PixelSurface& surface, int32_
     SizeTileMarks(frame.changedTiles, surface.width, surface.height);
 }
 
-PixelBox DrawNextRasterFrame(RasterFrame& frame, AnimationState& state,
-                             const SaverSettings& settings) {
+PixelBox DrawNextRasterFrame(RasterFrame& frame, AnimationState& state, const SaverSettings& settings) {
     for (const StrokeEnds& stroke : frame.strokes) {
         RasterizeStroke(frame.drawn, stroke.x0, stroke.y0, stroke.x1, stroke.y1, 0u);
     }
@@ -96,8 +94,7 @@ PixelBox DrawNextRasterFrame(RasterFrame& frame, AnimationState& state,
                    StrokeSelection::mayTouchSurface);
     AdvanceAngle(state);
     if (frame.miniature.active) MarkSurfaceTiles(frame);
-    frame.lit = frame.miniature.active ? Shifted(sink.lit, frame.miniature.offsetX, frame.miniature.offsetY)
-                                       : sink.lit;
+    frame.lit = frame.miniature.active ? Shifted(sink.lit, frame.miniature.offsetX, frame.miniature.offsetY) : sink.lit;
     AddTileMarks(frame.changedTiles, frame.litTiles);
     return UniteBoxes(erased, frame.lit);
 }

@@ -25,22 +25,22 @@ struct RasterFrame {
     PixelSurface surface = {nullptr, 0, 0, 0};
     PixelSurface drawn = {nullptr, 0, 0, 0};  // where strokes land: the surface, or the screen's
                                               // rectangle in it for a miniature
-    std::vector<StrokeEnds> strokes;  // the strokes that lit pixels of `drawn` now
-    PixelBox lit = emptyBox;          // the box of those pixels
-    TileMarks litTiles;               // the tiles that hold them
-    TileMarks changedTiles;           // the tiles that hold every pixel the last frame changed
-    int32_t screenWidth = 0;          // the screen whose frames a smaller surface shows in
-    int32_t screenHeight = 0;         // miniature; 0: the surface's own size
+    std::vector<StrokeEnds> strokes;          // the strokes that lit pixels of `drawn` now
+    PixelBox lit = emptyBox;                  // the box of those pixels
+    TileMarks litTiles;                       // the tiles that hold them
+    TileMarks changedTiles;                   // the tiles that hold every pixel the last frame changed
+    int32_t screenWidth = 0;                  // the screen whose frames a smaller surface shows in
+    int32_t screenHeight = 0;                 // miniature; 0: the surface's own size
     Miniature miniature;
-    TileMarks drawnTiles;             // a miniature's lit tiles of `drawn`, before they become the
-                                      // surface's
+    TileMarks drawnTiles;  // a miniature's lit tiles of `drawn`, before they become the
+                           // surface's
 };
 
 // Starts drawing into a (new) surface: fills it black and forgets the strokes of the old one. A
 // surface smaller than the screenWidth x screenHeight screen it stands on (a preview, a small
 // window) shows a miniature of that screen's frames: their strokes scaled by one factor, drawn
-// with the same line rule within the screen's rectangle, centred; the bands beside it stay black. Without a screen size, or on a surface as large as the
-// screen, the frames are those of the surface's own size, exactly.
+// with the same line rule within the screen's rectangle, centred; the bands beside it stay black. Without a screen
+// size, or on a surface as large as the screen, the frames are those of the surface's own size, exactly.
 void AttachRasterSurface(RasterFrame& frame, const PixelSurface& surface, int32_t screenWidth = 0,
                          int32_t screenHeight = 0);
 
@@ -48,8 +48,7 @@ void AttachRasterSurface(RasterFrame& frame, const PixelSurface& surface, int32_
 // frame in the pen's colour on black, and advances the angle. Returns the box of the pixels that
 // changed: those of the previous frame and those of this one; `changedTiles` marks the tiles
 // that hold them.
-PixelBox DrawNextRasterFrame(RasterFrame& frame, AnimationState& state,
-                             const SaverSettings& settings);
+PixelBox DrawNextRasterFrame(RasterFrame& frame, AnimationState& state, const SaverSettings& settings);
 
 // A COLORREF value (red in the low byte) as a 0x00RRGGBB pixel.
 uint32_t RasterColour(uint32_t colorref);

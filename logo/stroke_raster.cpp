@@ -12,8 +12,7 @@ bool IsEmptyBox(const PixelBox& box) {
 PixelBox UniteBoxes(const PixelBox& a, const PixelBox& b) {
     if (IsEmptyBox(a)) return b;
     if (IsEmptyBox(b)) return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
 // Step n of a line (0 <= n < steps) lights the pixel at major coordinate a0 + direction * n and
@@ -21,8 +20,8 @@ PixelBox UniteBoxes(const PixelBox& a, const PixelBox& b) {
 // n * minor / steps rounded half down. The steps that land on the surface form one range of n,
 // found from the major axis directly and from the minor axis by solving R(n) >= lo and
 // R(n) <= hi, which is possible because R is monotone.
-PixelBox RasterizeStroke(const PixelSurface& surface, int32_t x0, int32_t y0, int32_t x1,
-                         int32_t y1, uint32_t colour, TileMarks* marks) {
+PixelBox RasterizeStroke(const PixelSurface& surface, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour,
+                         TileMarks* marks) {
     // A line whose ends both lie beyond one edge lights nothing: most far-off strokes end here.
     if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= surface.width && x1 >= surface.width) ||
         (y0 >= surface.height && y1 >= surface.height)) {
@@ -45,8 +44,8 @@ PixelBox RasterizeStroke(const PixelSurface& surface, int32_t x0, int32_t y0, in
     int64_t last = steps - 1;
     // With both ends on the surface every step lands on it; otherwise the steps are cut to the
     // surface, first along the major axis, then along the minor one.
-    const bool bothEndsOn = x0 >= 0 && x1 >= 0 && y0 >= 0 && y1 >= 0 && x0 < surface.width &&
-                            x1 < surface.width && y0 < surface.height && y1 < surface.height;
+    const bool bothEndsOn = x0 >= 0 && x1 >= 0 && y0 >= 0 && y1 >= 0 && x0 < surface.width && x1 < surface.width &&
+                            y0 < surface.height && y1 < surface.height;
     if (!bothEndsOn) {
         if (direction > 0) {
             first = std::max(first, -a0);
@@ -82,12 +81,10 @@ PixelBox RasterizeStroke(const PixelSurface& surface, int32_t x0, int32_t y0, in
     // The first pixel exactly; then the minor coordinate follows with a remainder kept in
     // [0, 2 steps). The remainder is formed in wrapping arithmetic: its true value is small.
     const int64_t twiceSteps = 2 * steps;
-    const int64_t rowOffset =
-        first == 0 ? 0 : FloorMulAddDiv(2 * first, minor, steps - 1, twiceSteps);
-    int64_t remainder = static_cast<int64_t>(
-        static_cast<uint64_t>(2 * first) * static_cast<uint64_t>(minor) +
-        static_cast<uint64_t>(steps - 1) -
-        static_cast<uint64_t>(twiceSteps) * static_cast<uint64_t>(rowOffset));
+    const int64_t rowOffset = first == 0 ? 0 : FloorMulAddDiv(2 * first, minor, steps - 1, twiceSteps);
+    int64_t remainder = static_cast<int64_t>(static_cast<uint64_t>(2 * first) * static_cast<uint64_t>(minor) +
+                                             static_cast<uint64_t>(steps - 1) -
+                                             static_cast<uint64_t>(twiceSteps) * static_cast<uint64_t>(rowOffset));
     const int64_t a = a0 + direction * first;
     const int64_t b = b0 + rowOffset;
 
@@ -149,9 +146,9 @@ PixelBox RasterizeStroke(const PixelSurface& surface, int32_t x0, int32_t y0, in
     const int64_t minorLow = std::min(b, bLast);
     const int64_t minorHigh = std::max(b, bLast) + 1;
     if (xMajor) {
-        return {static_cast<int32_t>(majorLow), static_cast<int32_t>(minorLow),
-                static_cast<int32_t>(majorHigh), static_cast<int32_t>(minorHigh)};
+        return {static_cast<int32_t>(majorLow), static_cast<int32_t>(minorLow), static_cast<int32_t>(majorHigh),
+                static_cast<int32_t>(minorHigh)};
     }
-    return {static_cast<int32_t>(minorLow), static_cast<int32_t>(majorLow),
-            static_cast<int32_t>(minorHigh), static_cast<int32_t>(majorHigh)};
+    return {static_cast<int32_t>(minorLow), static_cast<int32_t>(majorLow), static_cast<int32_t>(minorHigh),
+            static_cast<int32_t>(majorHigh)};
 }

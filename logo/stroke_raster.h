@@ -32,5 +32,5 @@ PixelBox UniteBoxes(const PixelBox& a, const PixelBox& b);
 // Returns the box of the pixels lit. With `marks` (sized for the surface), also marks every tile
 // that holds a pixel lit, and no other.
 struct TileMarks;
-PixelBox RasterizeStroke(const PixelSurface& surface, int32_t x0, int32_t y0, int32_t x1,
-                         int32_t y1, uint32_t colour, TileMarks* marks = nullptr);
+PixelBox RasterizeStroke(const PixelSurface& surface, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour,
+                         TileMarks* marks = nullptr);

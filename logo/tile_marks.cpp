@@ -32,8 +32,7 @@ PixelBox MarkedTileBoxes(const TileMarks& marks, std::vector<PixelBox>& boxes) {
             }
             const int32_t first = column;
             while (column < marks.columns && mark[column] != 0) ++column;
-            const PixelBox box = {first << tileShift, top,
-                                  std::min(column << tileShift, marks.width), bottom};
+            const PixelBox box = {first << tileShift, top, std::min(column << tileShift, marks.width), bottom};
             boxes.push_back(box);
             around = UniteBoxes(around, box);
         }

@@ -11,7 +11,7 @@ inline constexpr int32_t tileShift = 5;
 inline constexpr int32_t tileSize = 1 << tileShift;
 
 struct TileMarks {
-    int32_t width = 0;   // of the surface, in pixels
+    int32_t width = 0;  // of the surface, in pixels
     int32_t height = 0;
     int32_t columns = 0;  // of tiles
     int32_t rows = 0;
@@ -25,8 +25,7 @@ void ClearTileMarks(TileMarks& marks);
 
 // Marks the tiles from column `firstColumn` to `lastColumn` and row `firstRow` to `lastRow`, all
 // included, which must lie on the surface.
-inline void MarkTiles(TileMarks& marks, int32_t firstColumn, int32_t lastColumn, int32_t firstRow,
-                      int32_t lastRow) {
+inline void MarkTiles(TileMarks& marks, int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow) {
     for (int32_t row = firstRow; row <= lastRow; ++row) {
         uint8_t* mark = marks.marked.data() + static_cast<int64_t>(row) * marks.columns;
         for (int32_t column = firstColumn; column <= lastColumn; ++column) mark[column] = 1;

@@ -49,8 +49,7 @@ uint64_t DivideWide(Wide n, uint64_t d) {
 }
 
 int64_t Saturate(int64_t value) {
-    return value > wideResultLimit ? wideResultLimit
-                                   : (value < -wideResultLimit ? -wideResultLimit : value);
+    return value > wideResultLimit ? wideResultLimit : (value < -wideResultLimit ? -wideResultLimit : value);
 }
 
 }  // namespace
@@ -62,8 +61,7 @@ int64_t FloorDivide(int64_t n, int64_t d) {
 
 int64_t FloorMulAddDiv(int64_t a, int64_t b, int64_t c, int64_t d) {
     constexpr int64_t narrow = int64_t{1} << 30;
-    if (a > -narrow && a < narrow && b > -narrow && b < narrow && c > -narrow * narrow &&
-        c < narrow * narrow) {
+    if (a > -narrow && a < narrow && b > -narrow && b < narrow && c > -narrow * narrow && c < narrow * narrow) {
         return Saturate(FloorDivide(a * b + c, d));
     }
     // c = qc * d + rc with 0 <= rc < d, so that only a nonnegative remainder meets the product.

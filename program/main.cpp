@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
     // options that differ from the defaults, so the file is not read and the rest are defaults.
     ProgramOptions options;
     std::string fileMessage;
-    const bool xscreensaverOwns = IsSet("XSCREENSAVER_WINDOW") && SaverHostOf(AncestorNames()) == SaverHost::xscreensaver;
+    const bool xscreensaverOwns =
+        IsSet("XSCREENSAVER_WINDOW") && SaverHostOf(AncestorNames()) == SaverHost::xscreensaver;
     const std::string settingsPath =
         xscreensaverOwns ? std::string() : UserSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     if (settingsPath.empty() || LoadSettingsFile(settingsPath, options.settings, fileMessage)) fileMessage.clear();
@@ -76,7 +77,8 @@ int main(int argc, char** argv) {
         return RunWayland(display, options);
     }
     // A window of its own goes to the Wayland session when there is one, not through XWayland.
-    const bool ownWindow = !options.root && !options.hasWindowId && !options.fullscreen && !IsSet("XSCREENSAVER_WINDOW");
+    const bool ownWindow =
+        !options.root && !options.hasWindowId && !options.fullscreen && !IsSet("XSCREENSAVER_WINDOW");
     const bool waylandTried = ownWindow && IsSet("WAYLAND_DISPLAY");
     if (waylandTried) {
         if (wl_display* display = ConnectWaylandDisplay()) return RunWayland(display, options);

@@ -22,8 +22,8 @@ bool WritePngFrames(const ProgramOptions& options, std::string& error) {
 
     std::vector<uint32_t> pixels(static_cast<size_t>(options.width) * options.height);
     RasterFrame raster;
-    AttachRasterSurface(raster, {pixels.data(), options.width, options.height, options.width},
-                        options.screenWidth, options.screenHeight);
+    AttachRasterSurface(raster, {pixels.data(), options.width, options.height, options.width}, options.screenWidth,
+                        options.screenHeight);
     AnimationState state = StartAnimation(options.settings);
     for (int32_t frame = 0; frame < options.frames; ++frame) {
         DrawNextRasterFrame(raster, state, options.settings);

@@ -44,12 +44,12 @@ std::string_view SkipByteOrderMark(std::string_view text) {
 
 // One line of the file as the rules read it. Offsets are into the text after the byte order mark.
 struct ProfileLine {
-    std::size_t begin = 0;      // first character of the line
-    std::size_t end = 0;        // one past its last character, the '\n' left out
+    std::size_t begin = 0;  // first character of the line
+    std::size_t end = 0;    // one past its last character, the '\n' left out
     bool isSection = false;
-    std::string_view name;      // the section's name, or the key
-    bool hasValue = false;      // a key line with '='
-    std::size_t valueBegin = 0; // the value, blanks around it left out (quotes kept)
+    std::string_view name;       // the section's name, or the key
+    bool hasValue = false;       // a key line with '='
+    std::size_t valueBegin = 0;  // the value, blanks around it left out (quotes kept)
     std::size_t valueEnd = 0;
 };
 
@@ -107,8 +107,7 @@ SectionLines FindSection(const std::vector<ProfileLine>& lines, std::string_view
 }
 
 // The first line of the key in the section, or section.last.
-std::size_t FindKey(const std::vector<ProfileLine>& lines, const SectionLines& section,
-                    std::string_view key) {
+std::size_t FindKey(const std::vector<ProfileLine>& lines, const SectionLines& section, std::string_view key) {
     for (std::size_t i = section.first; i < section.last; ++i) {
         if (!lines[i].name.empty() && SameName(lines[i].name, key)) {
             return i;
@@ -118,8 +117,7 @@ std::size_t FindKey(const std::vector<ProfileLine>& lines, const SectionLines& s
 }
 
 std::string_view Unquote(std::string_view value) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front()) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
         return value.substr(1, value.size() - 2);
     }
     return value;
@@ -127,9 +125,8 @@ std::string_view Unquote(std::string_view value) {
 
 }  // namespace
 
-std::string ReadProfileValue(std::string_view fileText, std::string_view section,
-                             std::string_view key, std::string_view defaultText,
-                             std::size_t maximum) {
+std::string ReadProfileValue(std::string_view fileText, std::string_view section, std::string_view key,
+                             std::string_view defaultText, std::size_t maximum) {
     const std::string_view text = SkipByteOrderMark(fileText);
     const std::vector<ProfileLine> lines = SplitLines(text);
     const SectionLines found = FindSection(lines, section);
@@ -142,8 +139,8 @@ std::string ReadProfileValue(std::string_view fileText, std::string_view section
     return std::string(value.substr(0, maximum));
 }
 
-std::string WriteProfileValues(std::string_view fileText, std::string_view section,
-                               const ProfileEntry* entries, std::size_t count) {
+std::string WriteProfileValues(std::string_view fileText, std::string_view section, const ProfileEntry* entries,
+                               std::size_t count) {
     const std::string_view mark = fileText.substr(0, fileText.size() - SkipByteOrderMark(fileText).size());
     const std::string_view text = fileText.substr(mark.size());
     const std::vector<ProfileLine> lines = SplitLines(text);
@@ -168,8 +165,7 @@ std::string WriteProfileValues(std::string_view fileText, std::string_view secti
                 // "key" alone: the key as written, then its value.
                 const std::size_t keyEnd = static_cast<std::size_t>(line.name.data() - text.data()) + line.name.size();
                 replaced[at] = std::string(text.substr(line.begin, keyEnd - line.begin)) + "=" +
-                               std::string(entries[e].value) +
-                               std::string(text.substr(keyEnd, line.end - keyEnd));
+                               std::string(entries[e].value) + std::string(text.substr(keyEnd, line.end - keyEnd));
             }
             isReplaced[at] = true;
         } else if (at >= found.last) {

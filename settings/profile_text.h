@@ -21,9 +21,8 @@
 // There is no comment syntax of its own: a line such as ";speed=9" is the key ";speed".
 
 // The value of the key in the section, or defaultText when the file has none.
-std::string ReadProfileValue(std::string_view fileText, std::string_view section,
-                             std::string_view key, std::string_view defaultText,
-                             std::size_t maximum);
+std::string ReadProfileValue(std::string_view fileText, std::string_view section, std::string_view key,
+                             std::string_view defaultText, std::size_t maximum);
 
 // One key and its new value, for WriteProfileValues.
 struct ProfileEntry {
@@ -37,5 +36,5 @@ struct ProfileEntry {
 // order given; a missing section is added at the end, after a blank line. Every other line, of this
 // section and of every other one, stays as it was, byte for byte. New lines end as the file's first
 // line does ("\r\n" or "\n").
-std::string WriteProfileValues(std::string_view fileText, std::string_view section,
-                               const ProfileEntry* entries, std::size_t count);
+std::string WriteProfileValues(std::string_view fileText, std::string_view section, const ProfileEntry* entries,
+                               std::size_t count);

@@ -8,8 +8,7 @@
 namespace {
 
 std::string ValueText(std::string_view fileText, const SettingKey& key) {
-    return ReadProfileValue(fileText, settingsSectionName, key.key, key.defaultText,
-                            settingValueCharacters);
+    return ReadProfileValue(fileText, settingsSectionName, key.key, key.defaultText, settingValueCharacters);
 }
 
 // The text of |value| rounded to `decimals` places, without needless zeros: "12.5", ".25", "3".

@@ -7,11 +7,11 @@
 // one is. Their defaults come from the options table (linux/program_options.cpp), the one owner of
 // every default that the program, its --help and XScreenSaver's settings description show.
 struct FormField {
-    const char* label;   // with its mnemonic
-    const char* name;    // the label's words, for a message
-    const char* unit;    // shown after the field
-    const char* option;  // the option of the table, which the saver's command line also uses
-    const char* words;   // the tooltip before its default
+    const char* label;                // with its mnemonic
+    const char* name;                 // the label's words, for a message
+    const char* unit;                 // shown after the field
+    const char* option;               // the option of the table, which the saver's command line also uses
+    const char* words;                // the tooltip before its default
     int32_t SaverSettings::*integer;  // the whole number it holds, or null for the margin
 };
 

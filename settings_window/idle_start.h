@@ -6,8 +6,8 @@
 // which the window reads to show the row and has corvantis-idle write or remove on Save.
 
 struct IdleStart {
-    bool on = false;   // a login entry starts corvantis-idle
-    int minutes = 5;   // its idle time
+    bool on = false;                        // a login entry starts corvantis-idle
+    int minutes = 5;                        // its idle time
     std::vector<std::string> saverOptions;  // what the entry passes on to the saver (a lock, ...)
 };
 

@@ -4,9 +4,9 @@
 #include "settings/saver_settings.h"
 
 // A drawing area that shows the saver's frames with the given settings, 20 a second as the saver
-// draws them, by the time of the widget's frame clock, while it is shown. The frames are drawn by the core at the area's
-// size in device pixels (its size times the scale factor), so they stay sharp on a scale-2
-// monitor, and show the monitor's frames in miniature, as a preview of the user's screen.
+// draws them, by the time of the widget's frame clock, while it is shown. The frames are drawn by the core at the
+// area's size in device pixels (its size times the scale factor), so they stay sharp on a scale-2 monitor, and show the
+// monitor's frames in miniature, as a preview of the user's screen.
 G_DECLARE_FINAL_TYPE(CorvantisPreview, corvantis_preview, CORVANTIS, PREVIEW, GtkDrawingArea)
 #define CORVANTIS_TYPE_PREVIEW (corvantis_preview_get_type())
 

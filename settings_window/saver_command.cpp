@@ -14,8 +14,7 @@ std::string IntegerText(int32_t value) {
 
 }  // namespace
 
-std::vector<std::string> SaverCommand(const std::string& program, const SaverSettings& settings,
-                                      bool wayland) {
+std::vector<std::string> SaverCommand(const std::string& program, const SaverSettings& settings, bool wayland) {
     std::vector<std::string> command = {program};
     if (wayland) {
         command.insert(command.end(), {"--mode", "saver"});
@@ -24,9 +23,8 @@ std::vector<std::string> SaverCommand(const std::string& program, const SaverSet
     }
     char margin[settingMarginTextSize];
     FormatSettingMargin(settings.margin, margin);
-    command.insert(command.end(), {"-speed", IntegerText(settings.speed), "-x-offset",
-                                   IntegerText(settings.xOffset), "-y-offset",
-                                   IntegerText(settings.yOffset), "-margin", margin});
+    command.insert(command.end(), {"-speed", IntegerText(settings.speed), "-x-offset", IntegerText(settings.xOffset),
+                                   "-y-offset", IntegerText(settings.yOffset), "-margin", margin});
     return command;
 }
 

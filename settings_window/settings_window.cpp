@@ -20,9 +20,9 @@ namespace {
 // What the window knows beside its widgets.
 struct WindowState {
     SettingsForm form;
-    SettingsFileContents seen;  // what the file held when the window read it, or last saved
-    std::string idleProgram;    // corvantis-idle, where the row is shown
-    IdleStart idleShown;        // what its login entry said when the window read it
+    SettingsFileContents seen;     // what the file held when the window read it, or last saved
+    std::string idleProgram;       // corvantis-idle, where the row is shown
+    IdleStart idleShown;           // what its login entry said when the window read it
     GSubprocess* saver = nullptr;  // the saver of Preview while it runs
 };
 
@@ -68,9 +68,9 @@ void SaveOnEnter(GtkWidget* field) {
     GtkEventController* keys = gtk_shortcut_controller_new();
     gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
     for (const guint key : {GDK_KEY_Return, GDK_KEY_KP_Enter, GDK_KEY_ISO_Enter}) {
-        gtk_shortcut_controller_add_shortcut(GTK_SHORTCUT_CONTROLLER(keys),
-                                             gtk_shortcut_new(gtk_keyval_trigger_new(key, GdkModifierType(0)),
-                                                              gtk_named_action_new("app.save")));
+        gtk_shortcut_controller_add_shortcut(
+            GTK_SHORTCUT_CONTROLLER(keys),
+            gtk_shortcut_new(gtk_keyval_trigger_new(key, GdkModifierType(0)), gtk_named_action_new("app.save")));
     }
     gtk_widget_add_controller(field, keys);
 }
@@ -194,8 +194,8 @@ void corvantis_settings_window_save(CorvantisSettingsWindow* self) {
     }
     // The settings file first: a Save that the file refuses changes nothing, the login entry
     // neither.
-    switch (SaveUserSettingsUnlessChanged(g_getenv("XDG_CONFIG_HOME"), g_getenv("HOME"), settings, state.seen,
-                                          message)) {
+    switch (
+        SaveUserSettingsUnlessChanged(g_getenv("XDG_CONFIG_HOME"), g_getenv("HOME"), settings, state.seen, message)) {
     case SaveOutcome::saved:
         if (!SaveIdleStart(self, message)) {
             // The file holds the values now; a second Save tries the entry again.

@@ -120,9 +120,11 @@ constexpr GlyphBits boxGlyph = {0x1F, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1F, 0x00, 
 // one character of its own (it shows as the box).
 char32_t NextCodePoint(std::string_view text, size_t& i) {
     const unsigned char lead = static_cast<unsigned char>(text[i]);
-    size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                  : lead >= 0xF0 && lead <= 0xF4   ? 4
-                                                                   : 0;
+    size_t length = lead < 0x80                    ? 1
+                    : lead >= 0xC2 && lead <= 0xDF ? 2
+                    : lead >= 0xE0 && lead <= 0xEF ? 3
+                    : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                   : 0;
     if (length == 0 || text.size() - i < length) {
         ++i;
         return 0xFFFD;
@@ -167,8 +169,8 @@ int32_t TextWidth(std::string_view text, int32_t scale) {
     return count == 0 ? 0 : (count * glyphAdvance - (glyphAdvance - glyphWidth)) * scale;
 }
 
-PixelBox DrawText(const PixelSurface& surface, const PixelBox& clip, int32_t x, int32_t y,
-                  std::string_view text, int32_t scale, uint32_t colour) {
+PixelBox DrawText(const PixelSurface& surface, const PixelBox& clip, int32_t x, int32_t y, std::string_view text,
+                  int32_t scale, uint32_t colour) {
     const PixelBox limit = {std::max(clip.left, 0), std::max(clip.top, 0), std::min(clip.right, surface.width),
                             std::min(clip.bottom, surface.height)};
     PixelBox drawn = emptyBox;
@@ -179,10 +181,9 @@ PixelBox DrawText(const PixelSurface& surface, const PixelBox& clip, int32_t x, 
         for (int32_t row = 0; row < glyphHeight; ++row) {
             for (int32_t column = 0; column < glyphWidth; ++column) {
                 if ((rows[row] & (0x10 >> column)) == 0) continue;
-                const PixelBox square = {std::max(cellX + column * scale, limit.left),
-                                         std::max(y + row * scale, limit.top),
-                                         std::min(cellX + (column + 1) * scale, limit.right),
-                                         std::min(y + (row + 1) * scale, limit.bottom)};
+                const PixelBox square = {
+                    std::max(cellX + column * scale, limit.left), std::max(y + row * scale, limit.top),
+                    std::min(cellX + (column + 1) * scale, limit.right), std::min(y + (row + 1) * scale, limit.bottom)};
                 if (IsEmptyBox(square)) continue;
                 for (int32_t py = square.top; py < square.bottom; ++py) {
                     uint32_t* line = surface.pixels + static_cast<int64_t>(py) * surface.stride;

@@ -12,7 +12,9 @@ size_t MappedSize() {
     return (passwordCapacity + 1 + pageSize - 1) / pageSize * pageSize;  // and the NUL
 }
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 // Whether `text` is well-formed UTF-8 (no overlong form, no surrogate, nothing past U+10FFFF)
 // with no NUL.

@@ -55,19 +55,19 @@ int Converse(int count, const struct pam_message** messages, struct pam_response
     if (answers == nullptr) return PAM_BUF_ERR;
     for (int i = 0; i < count; ++i) {
         switch (messages[i]->msg_style) {
-            case PAM_PROMPT_ECHO_OFF:
-                answers[i].resp = strdup(conversation->password);
-                if (answers[i].resp == nullptr) goto fail;
-                break;
-            case PAM_ERROR_MSG:
-                if (conversation->errorText[0] == '\0' && messages[i]->msg != nullptr) {
-                    strncpy(conversation->errorText, messages[i]->msg, reasonLimit);
-                }
-                break;
-            case PAM_TEXT_INFO:
-                break;
-            default:
-                goto fail;
+        case PAM_PROMPT_ECHO_OFF:
+            answers[i].resp = strdup(conversation->password);
+            if (answers[i].resp == nullptr) goto fail;
+            break;
+        case PAM_ERROR_MSG:
+            if (conversation->errorText[0] == '\0' && messages[i]->msg != nullptr) {
+                strncpy(conversation->errorText, messages[i]->msg, reasonLimit);
+            }
+            break;
+        case PAM_TEXT_INFO:
+            break;
+        default:
+            goto fail;
         }
     }
     *responses = answers;
@@ -109,8 +109,8 @@ namespace {
 void LockChildMemory() {
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory is terabytes of reservation
     struct rlimit limit;
-    const bool unlimited = geteuid() == 0 ||
-                           (getrlimit(RLIMIT_MEMLOCK, &limit) == 0 && limit.rlim_cur == RLIM_INFINITY);
+    const bool unlimited =
+        geteuid() == 0 || (getrlimit(RLIMIT_MEMLOCK, &limit) == 0 && limit.rlim_cur == RLIM_INFINITY);
     (void)mlockall(unlimited ? MCL_CURRENT | MCL_FUTURE : MCL_CURRENT);
 #endif
 }
@@ -153,9 +153,9 @@ ChildAnswer CheckWithPam(const PasswordBuffer& password, const PamService& servi
         // refusal of the account keeps the lock.
         status = pam_acct_mgmt(handle, 0);
         if (status != PAM_SUCCESS && status != PAM_NEW_AUTHTOK_REQD) {
-            answer = {failedMark, std::string("PAM refuses the account: ") +
-                                      (conversation.errorText[0] != '\0' ? conversation.errorText
-                                                                          : pam_strerror(handle, status))};
+            answer = {failedMark,
+                      std::string("PAM refuses the account: ") +
+                          (conversation.errorText[0] != '\0' ? conversation.errorText : pam_strerror(handle, status))};
         }
     }
     pam_end(handle, status);
@@ -267,7 +267,9 @@ CheckStartResult StartPasswordCheck(PasswordCheck& check, PasswordBuffer& passwo
     return {CheckStart::started, ""};
 }
 
-bool PasswordCheckRunning(const PasswordCheck& check) { return check.child > 0; }
+bool PasswordCheckRunning(const PasswordCheck& check) {
+    return check.child > 0;
+}
 
 CheckResult FinishPasswordCheck(PasswordCheck& check) {
     if (!PasswordCheckRunning(check)) return {CheckOutcome::failed, "no password check runs"};
@@ -294,12 +296,12 @@ CheckResult FinishPasswordCheck(PasswordCheck& check) {
         return {CheckOutcome::failed, how};
     }
     switch (answer[0]) {
-        case acceptedMark:
-            return {CheckOutcome::accepted, ""};
-        case refusedMark:
-            return {CheckOutcome::refused, ""};
-        default:
-            return {CheckOutcome::failed, OneLine(answer + 1, static_cast<size_t>(got) - 1)};
+    case acceptedMark:
+        return {CheckOutcome::accepted, ""};
+    case refusedMark:
+        return {CheckOutcome::refused, ""};
+    default:
+        return {CheckOutcome::failed, OneLine(answer + 1, static_cast<size_t>(got) - 1)};
     }
 }
 

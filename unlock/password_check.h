@@ -44,10 +44,10 @@ struct CheckResult {
 inline constexpr double checkSecondsLimit = 30.0;
 
 struct PasswordCheck {
-    pid_t child = -1;     // the running check's process (and its process group), -1 when none runs
-    int resultFd = -1;    // readable once the child has answered or ended; -1 when none runs
+    pid_t child = -1;                      // the running check's process (and its process group), -1 when none runs
+    int resultFd = -1;                     // readable once the child has answered or ended; -1 when none runs
     double timeLimit = checkSecondsLimit;  // seconds, for the next check to start
-    double giveUpAt = 0.0;  // when the running check is given up, on the monotonic clock (seconds)
+    double giveUpAt = 0.0;                 // when the running check is given up, on the monotonic clock (seconds)
 };
 
 enum class CheckStart {
@@ -63,8 +63,7 @@ struct CheckStartResult {
 
 // Starts a check of the password in `password` and zeroes the buffer once the password is in
 // the pipe to the child.
-CheckStartResult StartPasswordCheck(PasswordCheck& check, PasswordBuffer& password,
-                                    const PamService& service = {});
+CheckStartResult StartPasswordCheck(PasswordCheck& check, PasswordBuffer& password, const PamService& service = {});
 
 // Whether a check runs (has been started and not yet finished or cancelled).
 bool PasswordCheckRunning(const PasswordCheck& check);

@@ -14,23 +14,23 @@ bool Edited(Prompt& prompt, const PasswordBuffer& password, bool changed) {
 
 bool EditText(Prompt& prompt, PasswordBuffer& password, const PromptEvent& event) {
     switch (event.kind) {
-        case PromptEventKind::text:
-            return Edited(prompt, password, AppendPassword(password, event.text));
-        case PromptEventKind::backspace:
-            return Edited(prompt, password, RemoveLastCharacter(password));
-        case PromptEventKind::clear: {
-            const bool hadText = password.size > 0;
-            ClearPassword(password);
-            return Edited(prompt, password, hadText);
-        }
-        default:
-            return false;
+    case PromptEventKind::text:
+        return Edited(prompt, password, AppendPassword(password, event.text));
+    case PromptEventKind::backspace:
+        return Edited(prompt, password, RemoveLastCharacter(password));
+    case PromptEventKind::clear: {
+        const bool hadText = password.size > 0;
+        ClearPassword(password);
+        return Edited(prompt, password, hadText);
+    }
+    default:
+        return false;
     }
 }
 
 bool IsKey(PromptEventKind kind) {
-    return kind == PromptEventKind::text || kind == PromptEventKind::backspace ||
-           kind == PromptEventKind::clear || kind == PromptEventKind::enter || kind == PromptEventKind::otherKey;
+    return kind == PromptEventKind::text || kind == PromptEventKind::backspace || kind == PromptEventKind::clear ||
+           kind == PromptEventKind::enter || kind == PromptEventKind::otherKey;
 }
 
 // Whether `utf8` holds a C0 or C1 control character or DEL (Tab, Return, Escape, Ctrl+letter).
@@ -90,22 +90,22 @@ PromptActions StepPrompt(Prompt& prompt, PasswordBuffer& password, const PromptE
     if (prompt.shows != PromptShows::checking) return actions;
     prompt.lastInput = now;
     switch (event.kind) {
-        case PromptEventKind::checkAccepted:
-            ClearPassword(password);
-            prompt.characters = 0;
-            actions.unlock = true;
-            break;
-        case PromptEventKind::checkRefused:
-            prompt.shows = PromptShows::wrong;
-            actions.redraw = true;
-            break;
-        case PromptEventKind::checkFailed:
-            prompt.shows = PromptShows::error;
-            prompt.reason = event.text.empty() ? "the password could not be checked" : std::string(event.text);
-            actions.redraw = true;
-            break;
-        default:
-            break;
+    case PromptEventKind::checkAccepted:
+        ClearPassword(password);
+        prompt.characters = 0;
+        actions.unlock = true;
+        break;
+    case PromptEventKind::checkRefused:
+        prompt.shows = PromptShows::wrong;
+        actions.redraw = true;
+        break;
+    case PromptEventKind::checkFailed:
+        prompt.shows = PromptShows::error;
+        prompt.reason = event.text.empty() ? "the password could not be checked" : std::string(event.text);
+        actions.redraw = true;
+        break;
+    default:
+        break;
     }
     return actions;
 }
@@ -119,20 +119,20 @@ double NextPromptLook(const Prompt& prompt) {
 
 PromptEvent PromptEventForKey(uint32_t keysym, std::string_view utf8, bool ctrl) {
     switch (keysym) {
-        case XKB_KEY_Return:
-        case XKB_KEY_KP_Enter:
-        case XKB_KEY_ISO_Enter:
-            return {PromptEventKind::enter, {}, false};
-        case XKB_KEY_BackSpace:
-            return {PromptEventKind::backspace, {}, false};
-        case XKB_KEY_Escape:
-            return {PromptEventKind::clear, {}, false};
-        case XKB_KEY_u:
-        case XKB_KEY_U:
-            if (ctrl) return {PromptEventKind::clear, {}, false};
-            break;
-        default:
-            break;
+    case XKB_KEY_Return:
+    case XKB_KEY_KP_Enter:
+    case XKB_KEY_ISO_Enter:
+        return {PromptEventKind::enter, {}, false};
+    case XKB_KEY_BackSpace:
+        return {PromptEventKind::backspace, {}, false};
+    case XKB_KEY_Escape:
+        return {PromptEventKind::clear, {}, false};
+    case XKB_KEY_u:
+    case XKB_KEY_U:
+        if (ctrl) return {PromptEventKind::clear, {}, false};
+        break;
+    default:
+        break;
     }
     // Ctrl with a key types nothing (Ctrl+C is no "c"); nor does a key whose text is a control.
     if (ctrl || utf8.empty() || HoldsControl(utf8)) return {PromptEventKind::otherKey, {}, false};

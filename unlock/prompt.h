@@ -30,23 +30,23 @@ inline constexpr double promptHideSeconds = 10.0;
 
 struct Prompt {
     PromptShows shows = PromptShows::hidden;
-    size_t characters = 0;     // characters typed, as the buffer holds them
+    size_t characters = 0;  // characters typed, as the buffer holds them
     bool capsLock = false;
-    std::string reason;        // with error: the check's one-line reason
-    double lastInput = 0.0;    // seconds on the steady clock: the last key or check result
+    std::string reason;      // with error: the check's one-line reason
+    double lastInput = 0.0;  // seconds on the steady clock: the last key or check result
 };
 
 enum class PromptEventKind {
-    text,          // `text`: the UTF-8 text of a key
-    backspace,     // remove the last character
-    clear,         // Escape, Ctrl+U: remove everything typed
-    enter,         // Return, KP_Enter: check what was typed
-    otherKey,      // any other key: shows the prompt
-    capsLock,      // `on`: Caps Lock's state changed
-    checkAccepted, // the check's answers
+    text,           // `text`: the UTF-8 text of a key
+    backspace,      // remove the last character
+    clear,          // Escape, Ctrl+U: remove everything typed
+    enter,          // Return, KP_Enter: check what was typed
+    otherKey,       // any other key: shows the prompt
+    capsLock,       // `on`: Caps Lock's state changed
+    checkAccepted,  // the check's answers
     checkRefused,
-    checkFailed,   // `text`: the reason
-    tick,          // time passed
+    checkFailed,  // `text`: the reason
+    tick,         // time passed
 };
 
 struct PromptEvent {

@@ -21,14 +21,14 @@ struct StateLook {
 
 StateLook LookOf(PromptShows shows) {
     switch (shows) {
-        case PromptShows::checking:
-            return {0xD8B04A, 0xF0D8A0};  // amber
-        case PromptShows::wrong:
-            return {0xE04848, 0xFF8080};  // red
-        case PromptShows::error:
-            return {0xE07828, 0xFFB070};  // orange
-        default:
-            return {0x5A8FD8, textColour};  // blue
+    case PromptShows::checking:
+        return {0xD8B04A, 0xF0D8A0};  // amber
+    case PromptShows::wrong:
+        return {0xE04848, 0xFF8080};  // red
+    case PromptShows::error:
+        return {0xE07828, 0xFFB070};  // orange
+    default:
+        return {0x5A8FD8, textColour};  // blue
     }
 }
 
@@ -127,14 +127,14 @@ void Dot(const PixelSurface& surface, const PixelBox& clip, int32_t x, int32_t y
 
 const char* PromptMessage(const Prompt& prompt) {
     switch (prompt.shows) {
-        case PromptShows::checking:
-            return "Checking\xE2\x80\xA6";
-        case PromptShows::wrong:
-            return "Wrong password";
-        case PromptShows::error:
-            return prompt.reason.c_str();
-        default:
-            return "Type your password";
+    case PromptShows::checking:
+        return "Checking\xE2\x80\xA6";
+    case PromptShows::wrong:
+        return "Wrong password";
+    case PromptShows::error:
+        return prompt.reason.c_str();
+    default:
+        return "Type your password";
     }
 }
 
@@ -157,13 +157,15 @@ PixelBox DrawPrompt(const PixelSurface& surface, const Prompt& prompt) {
     Fill(surface, box, look.border);
     const PixelBox inside = {layout.panel.left + b, layout.panel.top + b, layout.panel.right - b,
                              layout.panel.bottom - b};
-    Fill(surface, {std::max(inside.left, box.left), std::max(inside.top, box.top),
-                   std::min(inside.right, box.right), std::min(inside.bottom, box.bottom)},
+    Fill(surface,
+         {std::max(inside.left, box.left), std::max(inside.top, box.top), std::min(inside.right, box.right),
+          std::min(inside.bottom, box.bottom)},
          panelColour);
     DrawText(surface, box, layout.textX, layout.textY, layout.text, layout.scale, look.text);
 
     const int32_t lit = static_cast<int32_t>(std::min<size_t>(prompt.characters, dotPlaces));
-    const int32_t moving = prompt.characters > dotPlaces ? static_cast<int32_t>((prompt.characters - 1) % dotPlaces) : -1;
+    const int32_t moving =
+        prompt.characters > dotPlaces ? static_cast<int32_t>((prompt.characters - 1) % dotPlaces) : -1;
     for (int32_t place = 0; place < dotPlaces; ++place) {
         const uint32_t colour = place == moving ? look.border : place < lit ? textColour : dotOffColour;
         Dot(surface, box, layout.dotsX + place * layout.dotStep, layout.dotsY, layout.dotSize, colour);

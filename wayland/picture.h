@@ -41,15 +41,15 @@ struct Picture {
     xdg_surface* xdgSurface = nullptr;
     xdg_toplevel* toplevel = nullptr;
     zxdg_toplevel_decoration_v1* decoration = nullptr;  // the window's title bar, where offered
-    WindowFrame* frame = nullptr;  // the window's toplevel with libdecor's title bar, where not
+    WindowFrame* frame = nullptr;                       // the window's toplevel with libdecor's title bar, where not
     wp_viewport* viewport = nullptr;
     wp_fractional_scale_v1* fractional = nullptr;
     std::vector<WaylandOutput*> entered;  // the outputs the window is on
 
     PictureStage stage = PictureStage::awaitingConfigure;
     PictureContent content = PictureContent::black;
-    bool committed = false;   // something was shown: the output is covered
-    bool cover = false;       // a black cover while the saver stands aside for a lock
+    bool committed = false;  // something was shown: the output is covered
+    bool cover = false;      // a black cover while the saver stands aside for a lock
     // While the saver yields to a screen lock: the picture this black cover takes the place of once
     // it shows, and whether the animation goes on here should the lock fail.
     Picture* replaces = nullptr;
@@ -61,13 +61,13 @@ struct Picture {
     // cover on an output that came while the saver stood aside never asks (sway 1.7 gives it the
     // keyboard past a locker's input inhibitor).
     bool onOutput = false;
-    bool answered = false;      // the compositor has handled its first commit (a sync came back)
+    bool answered = false;  // the compositor has handled its first commit (a sync came back)
     wl_callback* firstAnswer = nullptr;
     bool asksKeyboard = false;
     bool keyboardBarred = false;
 
     // Size and scale, from the compositor.
-    int32_t logicalWidth = 0;   // surface coordinates; 0 before the first configure
+    int32_t logicalWidth = 0;  // surface coordinates; 0 before the first configure
     int32_t logicalHeight = 0;
     uint32_t fractionalScale = 0;  // in 120ths, once the compositor has said; 0 before
 
@@ -81,7 +81,7 @@ struct Picture {
     std::vector<uint32_t> canvas;
     RasterFrame raster;
     AnimationState animation;
-    std::vector<PixelBox> damage;  // boxes of tiles: those a buffer lags by, then those damaged
+    std::vector<PixelBox> damage;          // boxes of tiles: those a buffer lags by, then those damaged
     wl_callback* frameCallback = nullptr;  // the compositor has not yet asked for the next frame
 
     // The password prompt drawn over the frames of a lock surface (null: none), and the box of it

@@ -17,8 +17,7 @@
 namespace {
 
 const char* OutputName(const Picture& picture) {
-    return picture.output != nullptr && !picture.output->name.empty() ? picture.output->name.c_str()
-                                                                      : "an output";
+    return picture.output != nullptr && !picture.output->name.empty() ? picture.output->name.c_str() : "an output";
 }
 
 void MarkConfigured(Picture& picture) {
@@ -35,8 +34,7 @@ void TakeOutputSize(Picture& picture, const char* what, uint32_t width, uint32_t
         EndProgram(*picture.session, 1);
         return;
     }
-    if (static_cast<int32_t>(width) != picture.logicalWidth ||
-        static_cast<int32_t>(height) != picture.logicalHeight) {
+    if (static_cast<int32_t>(width) != picture.logicalWidth || static_cast<int32_t>(height) != picture.logicalHeight) {
         picture.logicalWidth = static_cast<int32_t>(std::min<uint32_t>(width, INT32_MAX / 256));
         picture.logicalHeight = static_cast<int32_t>(std::min<uint32_t>(height, INT32_MAX / 256));
         picture.buffersStale = true;
@@ -249,9 +247,9 @@ bool FitBuffers(Picture& picture) {
     picture.blackCommitted = false;
     picture.promptDrawn[0] = picture.promptDrawn[1] = emptyBox;
     const bool animated = picture.content == PictureContent::animation;
-    const BufferSize size = SizeBuffers({picture.logicalWidth, picture.logicalHeight, IntegerScale(picture),
-                                         picture.fractionalScale, picture.viewport != nullptr, animated,
-                                         picture.cover});
+    const BufferSize size =
+        SizeBuffers({picture.logicalWidth, picture.logicalHeight, IntegerScale(picture), picture.fractionalScale,
+                     picture.viewport != nullptr, animated, picture.cover});
     picture.size = size;
     if (animated && !size.drawable) {
         ComplainStaysBlack(std::string(OutputName(picture)) + " of " + std::to_string(size.deviceWidth) + "x" +
@@ -532,8 +530,7 @@ void ShowNextFrame(Picture& picture) {
     } else {
         MarkedTileBoxes(picture.raster.changedTiles, picture.damage);
         for (const PixelBox& box : picture.damage) {
-            wl_surface_damage_buffer(picture.surface, box.left, box.top, box.right - box.left,
-                                     box.bottom - box.top);
+            wl_surface_damage_buffer(picture.surface, box.left, box.top, box.right - box.left, box.bottom - box.top);
         }
         if (!IsEmptyBox(promptDamage)) {
             wl_surface_damage_buffer(picture.surface, promptDamage.left, promptDamage.top,

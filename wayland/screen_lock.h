@@ -50,18 +50,18 @@ enum class LockEvent {
 
 // The facts of the moment that the decisions depend on.
 struct LockFacts {
-    double now = 0.0;            // seconds on the steady clock
-    bool covered = false;        // every output shows a picture of the saver's
-    bool keyboardAway = false;   // the seat has a keyboard and its focus is on none of the saver's surfaces
-    bool hidden = false;         // the compositor shows none of the saver's surfaces
-    bool keyboardOnOurs = false; // the keyboard's focus is on one of the saver's surfaces
-    bool noKeyboard = false;     // the seat has no keyboard: no focus tells of a lock
+    double now = 0.0;             // seconds on the steady clock
+    bool covered = false;         // every output shows a picture of the saver's
+    bool keyboardAway = false;    // the seat has a keyboard and its focus is on none of the saver's surfaces
+    bool hidden = false;          // the compositor shows none of the saver's surfaces
+    bool keyboardOnOurs = false;  // the keyboard's focus is on one of the saver's surfaces
+    bool noKeyboard = false;      // the seat has no keyboard: no focus tells of a lock
 };
 
 struct ScreenLock {
     LockState state = LockState::saving;
-    double lockAt = 0.0;      // when the grace time ends; infinity when no lock is to come
-    double askedUntil = 0.0;  // in lockAsked: when the saver stops waiting for the lock
+    double lockAt = 0.0;         // when the grace time ends; infinity when no lock is to come
+    double askedUntil = 0.0;     // in lockAsked: when the saver stops waiting for the lock
     bool startedUnseen = false;  // it started under a lock, and ends when that lock goes
     // Standing aside: drawing nothing, its outputs covered in black. The covers are made anew at
     // every tick (tickSeconds) until fastCoversUntil, when a locker's surfaces come; then once a

@@ -14,13 +14,17 @@ namespace {
 
 // release is the destructor from version 3 of the pointer and keyboard and 5 of the seat on.
 void DropPointer(wl_pointer* pointer) {
-    if (wl_pointer_get_version(pointer) >= 3) wl_pointer_release(pointer);
-    else wl_pointer_destroy(pointer);
+    if (wl_pointer_get_version(pointer) >= 3)
+        wl_pointer_release(pointer);
+    else
+        wl_pointer_destroy(pointer);
 }
 
 void DropKeyboard(wl_keyboard* keyboard) {
-    if (wl_keyboard_get_version(keyboard) >= 3) wl_keyboard_release(keyboard);
-    else wl_keyboard_destroy(keyboard);
+    if (wl_keyboard_get_version(keyboard) >= 3)
+        wl_keyboard_release(keyboard);
+    else
+        wl_keyboard_destroy(keyboard);
 }
 
 SurfaceFacts Describe(const WaylandSeat& seat, wl_surface* surface) {
@@ -54,8 +58,7 @@ void PointerAt(WaylandSeat& seat, wl_surface* surface, wl_fixed_t x, wl_fixed_t 
 
 // The pointer leaving counts for nothing but where it is: a compositor sends a leave when it
 // hides an idle cursor, too.
-void OnPointerEnter(void* data, wl_pointer* pointer, uint32_t serial, wl_surface* surface, wl_fixed_t x,
-                    wl_fixed_t y) {
+void OnPointerEnter(void* data, wl_pointer* pointer, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
     WaylandSeat& seat = *static_cast<WaylandSeat*>(data);
     seat.pointerSurface = surface;
     if (seat.mode == WaylandMode::saver || seat.mode == WaylandMode::lock) {
@@ -115,10 +118,11 @@ void OnKeyboardKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uin
     close(fd);
     if (text == MAP_FAILED) return;
     if (seat.xkb == nullptr) seat.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    xkb_keymap* keymap = seat.xkb == nullptr ? nullptr
-                       : xkb_keymap_new_from_buffer(seat.xkb, static_cast<const char*>(text),
-                                                    strnlen(static_cast<const char*>(text), size),
-                                                    XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    xkb_keymap* keymap = seat.xkb == nullptr
+                             ? nullptr
+                             : xkb_keymap_new_from_buffer(seat.xkb, static_cast<const char*>(text),
+                                                          strnlen(static_cast<const char*>(text), size),
+                                                          XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
     munmap(text, size);
     if (keymap == nullptr) return;
     xkb_state_unref(seat.keyState);
@@ -213,8 +217,8 @@ void OnKeyboardKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, u
     if (IsQuitKey(xkb_state_key_get_one_sym(seat.keyState, key + 8))) seat.owner.quit(seat.owner.context);
 }
 
-void OnKeyboardModifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched,
-                         uint32_t locked, uint32_t group) {
+void OnKeyboardModifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
+                         uint32_t group) {
     WaylandSeat& seat = *static_cast<WaylandSeat*>(data);
     if (seat.keyState == nullptr) return;
     xkb_state_update_mask(seat.keyState, depressed, latched, locked, 0, 0, group);
@@ -264,8 +268,7 @@ const wl_seat_listener seatListener = {.capabilities = OnSeatCapabilities, .name
 
 }  // namespace
 
-void ListenToSeat(WaylandSeat& devices, wl_display* display, wl_seat* seat, WaylandMode mode,
-                  const SeatOwner& owner) {
+void ListenToSeat(WaylandSeat& devices, wl_display* display, wl_seat* seat, WaylandMode mode, const SeatOwner& owner) {
     devices.seat = seat;
     devices.display = display;
     devices.mode = mode;
@@ -313,8 +316,10 @@ void ReleaseSeat(WaylandSeat& seat) {
     if (seat.pointer != nullptr) DropPointer(seat.pointer);
     if (seat.keyboard != nullptr) DropKeyboard(seat.keyboard);
     if (seat.seat != nullptr) {
-        if (wl_seat_get_version(seat.seat) >= 5) wl_seat_release(seat.seat);
-        else wl_seat_destroy(seat.seat);
+        if (wl_seat_get_version(seat.seat) >= 5)
+            wl_seat_release(seat.seat);
+        else
+            wl_seat_destroy(seat.seat);
     }
     xkb_state_unref(seat.keyState);
     xkb_keymap_unref(seat.keymap);

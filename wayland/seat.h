@@ -18,10 +18,10 @@ struct PointerAnchor {
 
 // What the seat asks of the layer above about a surface.
 struct SurfaceFacts {
-    bool ours = false;     // one of the program's surfaces
-    bool closed = false;   // the compositor will not show it again
-    bool going = false;    // closed, or its output went: the compositor moves focus off it itself
-    double scale = 1.0;    // from surface coordinates to the device pixels of its buffers
+    bool ours = false;    // one of the program's surfaces
+    bool closed = false;  // the compositor will not show it again
+    bool going = false;   // closed, or its output went: the compositor moves focus off it itself
+    double scale = 1.0;   // from surface coordinates to the device pixels of its buffers
 };
 
 // The layer above the seat: what it tells of its surfaces, and where the seat reports input. The
@@ -83,8 +83,7 @@ struct WaylandSeat {
 // pointer, and the scroll wheel ends it too. The window ends on q or Escape. The background takes
 // no input. While the program locks the session itself (promptKeys), every key press goes to the
 // password prompt and nothing else ends anything.
-void ListenToSeat(WaylandSeat& devices, wl_display* display, wl_seat* seat, WaylandMode mode,
-                  const SeatOwner& owner);
+void ListenToSeat(WaylandSeat& devices, wl_display* display, wl_seat* seat, WaylandMode mode, const SeatOwner& owner);
 
 // What became of the keyboard's focus since the last look, which clears it. Call it once the
 // events of a round have been read: a leave that no enter followed in that round counts then.

@@ -14,8 +14,8 @@
 
 namespace {
 
-void OnOutputGeometry(void* data, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
-                      const char*, int32_t transform) {
+void OnOutputGeometry(void* data, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*,
+                      int32_t transform) {
     static_cast<WaylandOutput*>(data)->transform = transform;
 }
 
@@ -85,8 +85,7 @@ void OnWmBasePing(void*, xdg_wm_base* base, uint32_t serial) {
 const xdg_wm_base_listener wmBaseListener = {.ping = OnWmBasePing};
 
 template <typename Proxy>
-Proxy* Bind(wl_registry* registry, uint32_t name, const wl_interface* interface, uint32_t offered,
-            uint32_t wanted) {
+Proxy* Bind(wl_registry* registry, uint32_t name, const wl_interface* interface, uint32_t offered, uint32_t wanted) {
     return static_cast<Proxy*>(wl_registry_bind(registry, name, interface, std::min(offered, wanted)));
 }
 
@@ -106,14 +105,14 @@ void OnRegistryGlobal(void* data, wl_registry* registry, uint32_t name, const ch
     } else if (is(wp_viewporter_interface) && globals.viewporter == nullptr) {
         globals.viewporter = Bind<wp_viewporter>(registry, name, &wp_viewporter_interface, version, 1);
     } else if (is(wp_fractional_scale_manager_v1_interface) && globals.fractionalManager == nullptr) {
-        globals.fractionalManager = Bind<wp_fractional_scale_manager_v1>(
-            registry, name, &wp_fractional_scale_manager_v1_interface, version, 1);
+        globals.fractionalManager =
+            Bind<wp_fractional_scale_manager_v1>(registry, name, &wp_fractional_scale_manager_v1_interface, version, 1);
     } else if (is(zxdg_decoration_manager_v1_interface) && globals.decorationManager == nullptr) {
-        globals.decorationManager = Bind<zxdg_decoration_manager_v1>(
-            registry, name, &zxdg_decoration_manager_v1_interface, version, 1);
+        globals.decorationManager =
+            Bind<zxdg_decoration_manager_v1>(registry, name, &zxdg_decoration_manager_v1_interface, version, 1);
     } else if (is(ext_session_lock_manager_v1_interface) && globals.lockManager == nullptr) {
-        globals.lockManager = Bind<ext_session_lock_manager_v1>(registry, name, &ext_session_lock_manager_v1_interface,
-                                                                version, 1);
+        globals.lockManager =
+            Bind<ext_session_lock_manager_v1>(registry, name, &ext_session_lock_manager_v1_interface, version, 1);
     } else if (is(wl_seat_interface) && session.seat == nullptr) {
         session.seat = Bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
         if (session.seatFound != nullptr) session.seatFound(session.seatContext, session.seat);
@@ -173,8 +172,10 @@ void ReleaseWaylandSession(WaylandSession& session) {
     if (globals.fractionalManager != nullptr) wp_fractional_scale_manager_v1_destroy(globals.fractionalManager);
     if (globals.viewporter != nullptr) wp_viewporter_destroy(globals.viewporter);
     if (globals.layerShell != nullptr) {
-        if (zwlr_layer_shell_v1_get_version(globals.layerShell) >= 3) zwlr_layer_shell_v1_destroy(globals.layerShell);
-        else wl_proxy_destroy(reinterpret_cast<wl_proxy*>(globals.layerShell));
+        if (zwlr_layer_shell_v1_get_version(globals.layerShell) >= 3)
+            zwlr_layer_shell_v1_destroy(globals.layerShell);
+        else
+            wl_proxy_destroy(reinterpret_cast<wl_proxy*>(globals.layerShell));
     }
     if (globals.wmBase != nullptr) xdg_wm_base_destroy(globals.wmBase);
     if (globals.shm != nullptr) wl_shm_destroy(globals.shm);
@@ -186,8 +187,10 @@ void ReleaseWaylandSession(WaylandSession& session) {
 void ReleaseOutput(WaylandOutput& output) {
     if (output.xdgOutput != nullptr) zxdg_output_v1_destroy(output.xdgOutput);
     output.xdgOutput = nullptr;
-    if (wl_output_get_version(output.output) >= 3) wl_output_release(output.output);
-    else wl_output_destroy(output.output);
+    if (wl_output_get_version(output.output) >= 3)
+        wl_output_release(output.output);
+    else
+        wl_output_destroy(output.output);
 }
 
 std::string OutputNames(const WaylandSession& session) {

@@ -39,13 +39,13 @@ struct WaylandOutput {
     uint32_t globalName = 0;  // its registry name, by which the compositor says it went
     wl_output* output = nullptr;
     zxdg_output_v1* xdgOutput = nullptr;
-    std::string name;         // "DP-1", "HEADLESS-2": from wl_output 4, else from xdg-output (mutter
-                              // 43 has only that); empty where neither says
+    std::string name;  // "DP-1", "HEADLESS-2": from wl_output 4, else from xdg-output (mutter
+                       // 43 has only that); empty where neither says
     int32_t scale = 1;
-    int32_t pixelWidth = 0;   // its current mode, before the output's transform; 0 before the
-    int32_t pixelHeight = 0;  // compositor says
-    int32_t transform = 0;    // WL_OUTPUT_TRANSFORM_*: odd ones turn the mode a quarter
-    bool described = false;   // its first done event came
+    int32_t pixelWidth = 0;     // its current mode, before the output's transform; 0 before the
+    int32_t pixelHeight = 0;    // compositor says
+    int32_t transform = 0;      // WL_OUTPUT_TRANSFORM_*: odd ones turn the mode a quarter
+    bool described = false;     // its first done event came
     bool scaleChanged = false;  // the pictures on it need buffers at the new scale
 };
 

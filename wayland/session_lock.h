@@ -10,10 +10,9 @@
 // would otherwise end a saver that should lock). With the request the program makes a lock
 // surface for every output (the animation goes on where the saver showed it), so that the
 // compositor has them to show with its first locked frame; once it says `locked`, keys go to the
-// password prompt, and the saver's own surfaces go once every lock surface shows. The right password unlocks: the lock is
-// destroyed with unlock_and_destroy and the program ends with 0 once the compositor has read that.
-// A compositor that answers the request with `finished` alone holds another program's lock: one
-// line, status 1, no second try.
+// password prompt, and the saver's own surfaces go once every lock surface shows. The right password unlocks: the lock
+// is destroyed with unlock_and_destroy and the program ends with 0 once the compositor has read that. A compositor that
+// answers the request with `finished` alone holds another program's lock: one line, status 1, no second try.
 enum class OwnLockState {
     off,        // no lock of its own: the window, the background, the saver without --lock-after
                 // or with a lock command
@@ -37,8 +36,8 @@ enum class OwnLockEvent {
 
 struct OwnLock {
     OwnLockState state = OwnLockState::off;
-    double lockAt = 0.0;          // in waiting: when the lock is asked for
-    bool saverDropped = false;    // the saver's surfaces have gone for the lock surfaces
+    double lockAt = 0.0;        // in waiting: when the lock is asked for
+    bool saverDropped = false;  // the saver's surfaces have gone for the lock surfaces
 };
 
 enum class OwnLockNews {
@@ -48,12 +47,12 @@ enum class OwnLockNews {
 };
 
 struct OwnLockActions {
-    bool askLock = false;           // ext_session_lock_manager_v1.lock now, and a lock surface on
-                                    // every output from now on
-    bool takeKeys = false;          // keys go to the password prompt
-    bool dropSaverSurfaces = false; // the saver's own layer surfaces go
-    bool unlock = false;            // unlock_and_destroy, then a sync whose answer is unlockRead
-    bool end = false;               // end the program with endStatus
+    bool askLock = false;            // ext_session_lock_manager_v1.lock now, and a lock surface on
+                                     // every output from now on
+    bool takeKeys = false;           // keys go to the password prompt
+    bool dropSaverSurfaces = false;  // the saver's own layer surfaces go
+    bool unlock = false;             // unlock_and_destroy, then a sync whose answer is unlockRead
+    bool end = false;                // end the program with endStatus
     int endStatus = 0;
     OwnLockNews news = OwnLockNews::none;
 };

@@ -25,10 +25,10 @@ namespace {
 // where the compositor lacks it, a locker through --lock-command is the way.
 bool HasShell(const WaylandSession& session, std::string& error) {
     if (WantsOwnLock(*session.options) && session.globals.lockManager == nullptr) {
-        error = ProgramMessage("%s needs a compositor with ext-session-lock-v1, which this one lacks: use --mode saver "
-                               "--lock-command with a locker of this compositor instead",
-                               session.options->mode == WaylandMode::lock ? "--mode lock"
-                                                                          : "--lock-after without --lock-command");
+        error = ProgramMessage(
+            "%s needs a compositor with ext-session-lock-v1, which this one lacks: use --mode saver "
+            "--lock-command with a locker of this compositor instead",
+            session.options->mode == WaylandMode::lock ? "--mode lock" : "--lock-after without --lock-command");
         return false;
     }
     if (session.options->mode == WaylandMode::lock) return true;
@@ -40,8 +40,9 @@ bool HasShell(const WaylandSession& session, std::string& error) {
     if (session.globals.layerShell != nullptr) return true;
     // Without the layer shell the saver shows in fullscreen windows; the background needs it.
     if (session.options->mode == WaylandMode::saver && session.globals.wmBase != nullptr) return true;
-    error = ProgramMessage("--mode %s needs a compositor with the layer shell (zwlr_layer_shell_v1), which this one lacks",
-                           WaylandModeName(session.options->mode));
+    error =
+        ProgramMessage("--mode %s needs a compositor with the layer shell (zwlr_layer_shell_v1), which this one lacks",
+                       WaylandModeName(session.options->mode));
     return false;
 }
 
@@ -107,8 +108,7 @@ void ArrangeLockSurfaces(WaylandClient& client) {
         any = any || covered;
         views.push_back({output->described, covered, !options.output.empty() && output->name == options.output});
     }
-    const OutputPlan plan =
-        PlanOutputs(options, {client.handOver.started, client.handOver.carrying, any}, views);
+    const OutputPlan plan = PlanOutputs(options, {client.handOver.started, client.handOver.carrying, any}, views);
     if (plan.firstPictureTakesCarried) {
         for (auto& picture : client.pictures) {
             if (picture->lockSurface == nullptr) continue;
@@ -119,11 +119,9 @@ void ArrangeLockSurfaces(WaylandClient& client) {
     for (const NewCover& cover : plan.covers) {
         WaylandOutput& output = *session.outputs[cover.output];
         const Picture* saver = PictureOn(client, &output);
-        const bool animated = saver != nullptr
-                                  ? saver->content == PictureContent::animation || saver->resumesAnimation
-                                  : cover.animated || cover.takesCarried;
-        client.pictures.push_back(
-            MakeLockPicture(session, output, client.sessionLock, animated, &client.prompt));
+        const bool animated = saver != nullptr ? saver->content == PictureContent::animation || saver->resumesAnimation
+                                               : cover.animated || cover.takesCarried;
+        client.pictures.push_back(MakeLockPicture(session, output, client.sessionLock, animated, &client.prompt));
         Picture& made = *client.pictures.back();
         if (saver != nullptr && animated) made.animation = saver->animation;
         if (saver == nullptr && cover.takesCarried) made.animation = client.handOver.carried;
@@ -189,8 +187,8 @@ void ArrangeOutputs(WaylandClient& client) {
         views.push_back({output->described, PictureOn(client, output.get()) != nullptr,
                          !options.output.empty() && output->name == options.output});
     }
-    const OutputPlan plan = PlanOutputs(
-        options, {client.handOver.started, client.handOver.carrying, !client.pictures.empty()}, views);
+    const OutputPlan plan =
+        PlanOutputs(options, {client.handOver.started, client.handOver.carrying, !client.pictures.empty()}, views);
     if (plan.firstPictureTakesCarried) TakeAnimation(*client.pictures.front(), client.handOver.carried);
     for (const NewCover& cover : plan.covers) {
         WaylandOutput& output = *session.outputs[cover.output];
@@ -455,7 +453,6 @@ void FollowLock(WaylandClient& client, bool outputsChanged) {
     if (!client.session.ending.done) FollowKeyboardAsks(client);
 }
 
-
 // ---- The session's lock of the program's own. ----
 
 void StepOwnLockWith(WaylandClient& client, OwnLockEvent event);
@@ -468,8 +465,7 @@ void OnSessionLockFinished(void* data, ext_session_lock_v1*) {
     StepOwnLockWith(*static_cast<WaylandClient*>(data), OwnLockEvent::finished);
 }
 
-const ext_session_lock_v1_listener sessionLockListener = {.locked = OnSessionLocked,
-                                                          .finished = OnSessionLockFinished};
+const ext_session_lock_v1_listener sessionLockListener = {.locked = OnSessionLocked, .finished = OnSessionLockFinished};
 
 void OnUnlockRead(void* data, wl_callback* callback, uint32_t) {
     WaylandClient& client = *static_cast<WaylandClient*>(data);
@@ -538,8 +534,10 @@ void CarryOutOwnLock(WaylandClient& client, const OwnLockActions& actions) {
             // go first.
             RemovePictures(client, true);
             client.lockSurfaces = false;
-            if (actions.news == OwnLockNews::lockEnded) ext_session_lock_v1_unlock_and_destroy(client.sessionLock);
-            else ext_session_lock_v1_destroy(client.sessionLock);
+            if (actions.news == OwnLockNews::lockEnded)
+                ext_session_lock_v1_unlock_and_destroy(client.sessionLock);
+            else
+                ext_session_lock_v1_destroy(client.sessionLock);
             client.sessionLock = nullptr;
         }
         if (actions.news == OwnLockNews::heldElsewhere) {
@@ -644,8 +642,9 @@ void OnCapsLock(void* context, bool on) {
 // let anybody unlock it.
 bool CanUnlock(const WaylandSession& session, std::string& error) {
     if (!WantsOwnLock(*session.options) || !PamServiceFile().empty()) return true;
-    error = ProgramMessage("no PAM service file \"corvantis\" (in /etc/pam.d or /usr/lib/pam.d), so no password could "
-                           "unlock the session: install the package's, or use --lock-command");
+    error = ProgramMessage(
+        "no PAM service file \"corvantis\" (in /etc/pam.d or /usr/lib/pam.d), so no password could "
+        "unlock the session: install the package's, or use --lock-command");
     return false;
 }
 
@@ -683,8 +682,9 @@ SurfaceFacts DescribeSurface(void* context, wl_surface* surface) {
     facts.ours = true;
     facts.closed = picture->stage == PictureStage::closed;
     const std::vector<uint32_t>& removed = client.session.outputChanges.removed;
-    facts.going = facts.closed || (picture->output != nullptr && std::find(removed.begin(), removed.end(),
-                                                                          picture->output->globalName) != removed.end());
+    facts.going =
+        facts.closed || (picture->output != nullptr &&
+                         std::find(removed.begin(), removed.end(), picture->output->globalName) != removed.end());
     if (picture->logicalWidth > 0 && picture->size.pixelWidth > 1 && !picture->cover) {
         facts.scale = static_cast<double>(picture->size.pixelWidth) / picture->logicalWidth;
     } else if (picture->output != nullptr) {
@@ -731,7 +731,6 @@ void ReleaseClient(WaylandClient& client) {
 wl_display* ConnectWaylandDisplay() {
     return wl_display_connect(nullptr);
 }
-
 
 // Flow of control: after the outputs have been followed (pictures made and dropped as outputs
 // come and go) and black pictures committed, the pictures that the compositor asked for a frame

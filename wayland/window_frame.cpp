@@ -48,10 +48,9 @@ void OnFrameCommit(libdecor_frame*, void* data) {
 
 void OnDismissPopup(libdecor_frame*, const char*, void*) {}
 
-libdecor_frame_interface frameInterface = {OnFrameConfigure, OnFrameClose, OnFrameCommit, OnDismissPopup,
-                                           nullptr,          nullptr,      nullptr,       nullptr,
-                                           nullptr,          nullptr,      nullptr,       nullptr,
-                                           nullptr,          nullptr};
+libdecor_frame_interface frameInterface = {OnFrameConfigure, OnFrameClose, OnFrameCommit, OnDismissPopup, nullptr,
+                                           nullptr,          nullptr,      nullptr,       nullptr,        nullptr,
+                                           nullptr,          nullptr,      nullptr,       nullptr};
 
 // Everything in `fd` from its start.
 std::string ReadAll(int fd) {

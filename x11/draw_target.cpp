@@ -33,16 +33,18 @@ Cursor NoCursor(Display* display, Window window) {
 void AskFullScreen(Display* display, Window window) {
     Atom state = XInternAtom(display, "_NET_WM_STATE", False);
     Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
-    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&fullscreen), 1);
+    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&fullscreen),
+                    1);
     XDefineCursor(display, window, NoCursor(display, window));
 }
 
 void CreateOwnWindow(DrawTarget& target, bool fullscreen) {
     Display* display = target.display;
     const int screen = DefaultScreen(display);
-    const unsigned int width = fullscreen ? static_cast<unsigned int>(DisplayWidth(display, screen)) : defaultWindowWidth;
-    const unsigned int height = fullscreen ? static_cast<unsigned int>(DisplayHeight(display, screen)) : defaultWindowHeight;
+    const unsigned int width =
+        fullscreen ? static_cast<unsigned int>(DisplayWidth(display, screen)) : defaultWindowWidth;
+    const unsigned int height =
+        fullscreen ? static_cast<unsigned int>(DisplayHeight(display, screen)) : defaultWindowHeight;
     target.window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, width, height, 0,
                                         BlackPixel(display, screen), BlackPixel(display, screen));
     XStoreName(display, target.window, "Corvantis");
@@ -70,7 +72,7 @@ bool OpenDrawTarget(const ProgramOptions& options, const char* environmentWindow
     if (target.display == nullptr) {
         const char* name = XDisplayName(nullptr);
         error = name[0] == '\0' ? ProgramMessage("no display given (DISPLAY is not set)")
-                                 : ProgramMessage("cannot open the display %s", QuotedText(name).c_str());
+                                : ProgramMessage("cannot open the display %s", QuotedText(name).c_str());
         return false;
     }
     InstallXErrorHandlers();

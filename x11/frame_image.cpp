@@ -13,9 +13,8 @@ namespace {
 
 bool IsDirectLayout(const XImage* image) {
     const int nativeOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-    return image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
-           image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
-           image->byte_order == nativeOrder && image->bytes_per_line % 4 == 0;
+    return image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+           image->blue_mask == 0xFF && image->byte_order == nativeOrder && image->bytes_per_line % 4 == 0;
 }
 
 // A colour channel (0 to 255) placed into a visual's channel mask.
@@ -44,9 +43,8 @@ void ConvertBox(FrameImage& frame, const PixelBox& box) {
 bool AttachSharedImage(const DrawTarget& target, int32_t width, int32_t height, FrameImage& frame) {
     Display* display = target.display;
     if (!XShmQueryExtension(display)) return false;
-    XImage* image = XShmCreateImage(display, target.visual, static_cast<unsigned>(target.depth),
-                                    ZPixmap, nullptr, &frame.segment, static_cast<unsigned>(width),
-                                    static_cast<unsigned>(height));
+    XImage* image = XShmCreateImage(display, target.visual, static_cast<unsigned>(target.depth), ZPixmap, nullptr,
+                                    &frame.segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
     if (image == nullptr) return false;
     const size_t bytes = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height);
     frame.segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
@@ -82,12 +80,11 @@ bool AttachSharedImage(const DrawTarget& target, int32_t width, int32_t height, 
 }
 
 bool CreatePlainImage(const DrawTarget& target, int32_t width, int32_t height, FrameImage& frame) {
-    XImage* image = XCreateImage(target.display, target.visual, static_cast<unsigned>(target.depth),
-                                 ZPixmap, 0, nullptr, static_cast<unsigned>(width),
-                                 static_cast<unsigned>(height), 32, 0);
+    XImage* image = XCreateImage(target.display, target.visual, static_cast<unsigned>(target.depth), ZPixmap, 0,
+                                 nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
     if (image == nullptr) return false;
-    image->data = static_cast<char*>(
-        std::calloc(static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height), 1));
+    image->data =
+        static_cast<char*>(std::calloc(static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height), 1));
     if (image->data == nullptr) {
         XDestroyImage(image);
         return false;
@@ -103,8 +100,7 @@ bool CreatePlainImage(const DrawTarget& target, int32_t width, int32_t height, F
 
 bool CreateFrameImage(const DrawTarget& target, int32_t width, int32_t height, FrameImage& frame) {
     frame = FrameImage{};
-    if (!AttachSharedImage(target, width, height, frame) &&
-        !CreatePlainImage(target, width, height, frame)) {
+    if (!AttachSharedImage(target, width, height, frame) && !CreatePlainImage(target, width, height, frame)) {
         return false;
     }
     if (IsDirectLayout(frame.image)) {
@@ -152,23 +148,21 @@ void PutFrameBoxes(const DrawTarget& target, FrameImage& frame, const std::vecto
                               static_cast<unsigned short>(box.bottom - box.top)});
     }
     Display* display = target.display;
-    XSetClipRectangles(display, frame.windowGc, 0, 0, frame.clip.data(),
-                       static_cast<int>(frame.clip.size()), YXBanded);
+    XSetClipRectangles(display, frame.windowGc, 0, 0, frame.clip.data(), static_cast<int>(frame.clip.size()), YXBanded);
     const unsigned width = static_cast<unsigned>(around.right - around.left);
     const unsigned height = static_cast<unsigned>(around.bottom - around.top);
     if (frame.shared) {
-        XShmPutImage(display, target.window, frame.windowGc, image, around.left, around.top,
-                     around.left, around.top, width, height, True);
+        XShmPutImage(display, target.window, frame.windowGc, image, around.left, around.top, around.left, around.top,
+                     width, height, True);
         frame.reading = true;
     } else {
         // The staging pixmap is seen by nobody: the boxes may reach it in any number of requests.
         for (const PixelBox& box : boxes) {
             XPutImage(display, frame.staging, frame.gc, image, box.left, box.top, box.left, box.top,
-                      static_cast<unsigned>(box.right - box.left),
-                      static_cast<unsigned>(box.bottom - box.top));
+                      static_cast<unsigned>(box.right - box.left), static_cast<unsigned>(box.bottom - box.top));
         }
-        XCopyArea(display, frame.staging, target.window, frame.windowGc, around.left, around.top,
-                  width, height, around.left, around.top);
+        XCopyArea(display, frame.staging, target.window, frame.windowGc, around.left, around.top, width, height,
+                  around.left, around.top);
     }
     XFlush(display);
 }

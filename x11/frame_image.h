@@ -21,11 +21,11 @@ struct FrameImage {
     XShmSegmentInfo segment = {};
     int completionType = 0;  // the event by which the server says it has read a shared image
     bool reading = false;    // the server may still be reading the shared image for the last frame
-    Pixmap staging = 0;  // without MIT-SHM: the frame's copy on the server
+    Pixmap staging = 0;      // without MIT-SHM: the frame's copy on the server
     std::vector<uint32_t> converted;
     PixelSurface surface = {nullptr, 0, 0, 0};  // where frames are drawn
-    GC gc = nullptr;        // for whole copies: into the staging pixmap
-    GC windowGc = nullptr;  // for the copy to the window, clipped to the boxes of the frame
+    GC gc = nullptr;                            // for whole copies: into the staging pixmap
+    GC windowGc = nullptr;                      // for the copy to the window, clipped to the boxes of the frame
     std::vector<XRectangle> clip;
 };
 

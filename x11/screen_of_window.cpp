@@ -12,8 +12,8 @@ void ScreenOfWindow(Display* display, Window window, int32_t& width, int32_t& he
     int x = 0;
     int y = 0;
     if (XGetWindowAttributes(display, window, &attributes) == 0 ||
-        !XTranslateCoordinates(display, window, DefaultRootWindow(display), attributes.width / 2,
-                               attributes.height / 2, &x, &y, &child)) {
+        !XTranslateCoordinates(display, window, DefaultRootWindow(display), attributes.width / 2, attributes.height / 2,
+                               &x, &y, &child)) {
         return;
     }
     int eventBase = 0;

@@ -25,9 +25,9 @@ struct X11State {
     RasterFrame raster;
     FrameImage image;
     std::vector<PixelBox> boxes;  // of the tiles that the frame changed
-    bool putWhole = true;   // the next frame goes out whole: new image, or the window was exposed
-    bool closed = false;    // the window went away or the user closed it
-    bool anchored = false;  // full screen: where the pointer was first seen, for the close rule
+    bool putWhole = true;         // the next frame goes out whole: new image, or the window was exposed
+    bool closed = false;          // the window went away or the user closed it
+    bool anchored = false;        // full screen: where the pointer was first seen, for the close rule
     CursorPoint anchor = {0, 0};
     FpsMeter fps;
     XFontStruct* font = nullptr;
@@ -69,8 +69,7 @@ void HandleEvent(DrawTarget& target, X11State& state, XEvent& event) {
         if (event.xdestroywindow.window == target.window) state.closed = true;
         break;
     case ClientMessage:
-        if (target.ownWindow && static_cast<Atom>(event.xclient.data.l[0]) == target.deleteWindow)
-            state.closed = true;
+        if (target.ownWindow && static_cast<Atom>(event.xclient.data.l[0]) == target.deleteWindow) state.closed = true;
         break;
     case KeyPress:
         if (target.fullscreen) {
@@ -102,8 +101,7 @@ void DrawFpsText(const DrawTarget& target, X11State& state) {
     if (state.font == nullptr || state.fps.text[0] == '\0') return;
     int length = 0;
     while (state.fps.text[length] != '\0') ++length;
-    XDrawImageString(target.display, target.window, state.textGc, 6, 6 + state.font->ascent,
-                     state.fps.text, length);
+    XDrawImageString(target.display, target.window, state.textGc, 6, 6 + state.font->ascent, state.fps.text, length);
 }
 
 void DrawFrame(const DrawTarget& target, X11State& state, const ProgramOptions& options) {

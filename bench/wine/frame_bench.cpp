@@ -30,9 +30,8 @@ HWND CreateBenchWindow() {
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = "CorvantisFrameBenchClass";
     RegisterClassA(&windowClass);
-    return CreateWindowExA(WS_EX_TOPMOST, windowClass.lpszClassName, "frame bench",
-                           WS_POPUP | WS_VISIBLE, 0, 0, benchWidth, benchHeight, nullptr, nullptr,
-                           windowClass.hInstance, nullptr);
+    return CreateWindowExA(WS_EX_TOPMOST, windowClass.lpszClassName, "frame bench", WS_POPUP | WS_VISIBLE, 0, 0,
+                           benchWidth, benchHeight, nullptr, nullptr, windowClass.hInstance, nullptr);
 }
 
 void PumpMessages() {
@@ -123,8 +122,7 @@ int32_t FramesBeforeMostRows(const SaverSettings& settings, int32_t first, int32
 double Milliseconds(LARGE_INTEGER start, LARGE_INTEGER end) {
     static LARGE_INTEGER frequency = {};
     if (frequency.QuadPart == 0) QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
-           static_cast<double>(frequency.QuadPart);
+    return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
 struct Timing {
@@ -177,15 +175,14 @@ Timing TimeFrames(HWND window, int frames, const AnimationState* repeat) {
 }
 
 void Report(const char* name, const Timing& timing, int32_t rows) {
-    std::printf("%-38s %5d rows  frame %6.2f ms  empty %6.2f ms  ratio %5.2f  geometry %6.3f ms\n",
-                name, static_cast<int>(rows), timing.frameMs, timing.emptyMs,
-                timing.frameMs / timing.emptyMs, timing.geometryMs);
+    std::printf("%-38s %5d rows  frame %6.2f ms  empty %6.2f ms  ratio %5.2f  geometry %6.3f ms\n", name,
+                static_cast<int>(rows), timing.frameMs, timing.emptyMs, timing.frameMs / timing.emptyMs,
+                timing.geometryMs);
     std::fflush(stdout);
 }
 
 // Times one fixed frame: the one after `frames` frames with the settings.
-void TimeFixedFrame(HWND window, const char* name, const SaverSettings& settings, int32_t frames,
-                    int count) {
+void TimeFixedFrame(HWND window, const char* name, const SaverSettings& settings, int32_t frames, int count) {
     const AnimationState state = StateAfter(settings, frames);
     animationState = state;
     Report(name, TimeFrames(window, count, &state), RowsOfNextFrame(state));
@@ -208,12 +205,12 @@ void SurveyStrokes(const char* name, const SaverSettings& settings, int32_t fram
         framesBeyond += census.beyond16Bits != before;
         AdvanceAngle(state);
     }
-    std::printf("%-38s %6d frames: %9lld strokes, %9lld handed over, %9lld drawn, %6lld drawn "
-                "beyond 16 bits in %d frames\n",
-                name, static_cast<int>(frames), static_cast<long long>(8 * rows),
-                static_cast<long long>(census.strokes),
-                static_cast<long long>(census.drawn), static_cast<long long>(census.beyond16Bits),
-                static_cast<int>(framesBeyond));
+    std::printf(
+        "%-38s %6d frames: %9lld strokes, %9lld handed over, %9lld drawn, %6lld drawn "
+        "beyond 16 bits in %d frames\n",
+        name, static_cast<int>(frames), static_cast<long long>(8 * rows), static_cast<long long>(census.strokes),
+        static_cast<long long>(census.drawn), static_cast<long long>(census.beyond16Bits),
+        static_cast<int>(framesBeyond));
     std::fflush(stdout);
 }
 
@@ -225,8 +222,7 @@ int main(int argc, char** argv) {
     PumpMessages();
     surfaceWidth = benchWidth;
     surfaceHeight = benchHeight;
-    std::printf("%d x %d, %d frames per case and kind, in blocks of %d\n", benchWidth,
-                benchHeight, count, blockFrames);
+    std::printf("%d x %d, %d frames per case and kind, in blocks of %d\n", benchWidth, benchHeight, count, blockFrames);
 
     // The running animation with the default settings, from the first frame on.
     animationState = StateAfter(defaults, 0);
@@ -234,13 +230,13 @@ int main(int argc, char** argv) {
     Report("defaults, running from frame 0", TimeFrames(window, count, nullptr), firstRows);
 
     // The most rows of the default cycle: the lowest scale.
-    TimeFixedFrame(window, "defaults, frame with the most rows", defaults,
-                   FramesBeforeMostRows(defaults, 0, 500), count);
+    TimeFixedFrame(window, "defaults, frame with the most rows", defaults, FramesBeforeMostRows(defaults, 0, 500),
+                   count);
 
     // xOffset 499: the drift runs down to 0 and the scale to about 0.
     const SaverSettings nearZeroScale = {4, 499, 150, 250.0f};
-    TimeFixedFrame(window, "xOffset 499, scale near 0", nearZeroScale,
-                   FramesBeforeMostRows(nearZeroScale, 0, 1200), count);
+    TimeFixedFrame(window, "xOffset 499, scale near 0", nearZeroScale, FramesBeforeMostRows(nearZeroScale, 0, 1200),
+                   count);
 
     // A negative xOffset: drift and scale fall without end. Whether a frame has rows at all depends
     // on the angle, so the frame with the most rows within a turn (about 157 frames) after 10,000
@@ -252,8 +248,8 @@ int main(int argc, char** argv) {
     // No margin: the rows never reach it.
     const SaverSettings noMargin = {4, 50, 150, -INFINITY};
     TimeFixedFrame(window, "margin -inf, first frame", noMargin, 0, count);
-    TimeFixedFrame(window, "margin -inf, frame with the most rows", noMargin,
-                   FramesBeforeMostRows(noMargin, 0, 500), count);
+    TimeFixedFrame(window, "margin -inf, frame with the most rows", noMargin, FramesBeforeMostRows(noMargin, 0, 500),
+                   count);
 
     // Strokes that still cross the surface with a far end, over whole runs.
     const int survey = count * 10;

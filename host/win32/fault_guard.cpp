@@ -6,8 +6,7 @@
 // table and does not mark the image as having no handlers, so any handler inside the image is
 // accepted; the image tests check that the built executable stays so.
 
-EXCEPTION_DISPOSITION __cdecl FaultGuardHandler(EXCEPTION_RECORD* record, void*, CONTEXT* context,
-                                                void*) {
+EXCEPTION_DISPOSITION __cdecl FaultGuardHandler(EXCEPTION_RECORD* record, void*, CONTEXT* context, void*) {
     // During an unwind the dispatcher only asks each frame to clean up; the guard has nothing to
     // clean.
     if ((record->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) != 0) {

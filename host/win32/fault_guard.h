@@ -14,5 +14,5 @@ using GuardedRoutine = int (*)(const void* argument);
 int RunUnderFaultGuard(GuardedRoutine routine, const void* argument);
 
 // The guard's frame handler, in the form the system's exception dispatcher calls.
-EXCEPTION_DISPOSITION __cdecl FaultGuardHandler(EXCEPTION_RECORD* record, void* establisherFrame,
-                                                CONTEXT* context, void* dispatcherContext);
+EXCEPTION_DISPOSITION __cdecl FaultGuardHandler(EXCEPTION_RECORD* record, void* establisherFrame, CONTEXT* context,
+                                                void* dispatcherContext);

@@ -25,13 +25,11 @@ void DetachInputMethod(HWND window) {
     if (hostState.imeModule == nullptr) return;
     hostState.associateContext = reinterpret_cast<ImmAssociateContextProc>(
         reinterpret_cast<void*>(GetProcAddress(hostState.imeModule, "ImmAssociateContext")));
-    if (hostState.associateContext != nullptr)
-        hostState.savedImeContext = hostState.associateContext(window, nullptr);
+    if (hostState.associateContext != nullptr) hostState.savedImeContext = hostState.associateContext(window, nullptr);
 }
 
 void RestoreInputMethod(HWND window) {
-    if (hostState.imeModule != nullptr && hostState.associateContext != nullptr &&
-        hostState.savedImeContext != nullptr)
+    if (hostState.imeModule != nullptr && hostState.associateContext != nullptr && hostState.savedImeContext != nullptr)
         hostState.associateContext(window, hostState.savedImeContext);
 }
 
@@ -81,8 +79,7 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
 
     default:
-        if (IsCloseInput(message) && hostState.closeAllowed)
-            return DefWindowProcA(window, message, wParam, lParam);
+        if (IsCloseInput(message) && hostState.closeAllowed) return DefWindowProcA(window, message, wParam, lParam);
         break;
     }
     return LogoSaverProc(window, message, wParam, lParam);

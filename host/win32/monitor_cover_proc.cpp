@@ -7,8 +7,7 @@ LRESULT CALLBACK MonitorCoverProc(HWND window, UINT message, WPARAM wParam, LPAR
 
     // The saver's own chain decides: closing, the password check, the movement threshold (measured
     // with the cursor's screen position, which spans every monitor) and the hidden cursor.
-    if (IsCloseInput(message) || message == WM_SETCURSOR)
-        return SendMessageA(saverWindow, message, wParam, lParam);
+    if (IsCloseInput(message) || message == WM_SETCURSOR) return SendMessageA(saverWindow, message, wParam, lParam);
 
     switch (message) {
     // The saver keeps the activation and so the keyboard.

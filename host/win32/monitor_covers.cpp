@@ -28,12 +28,11 @@ BOOL CALLBACK CoverMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
     if (!run.functions->getMonitorInfo(monitor, &info)) return TRUE;
     const RECT& area = info.rcMonitor;
     const bool isPrimary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
-    if (!MonitorNeedsCover({area.left, area.top, area.right, area.bottom}, isPrimary, run.saverArea))
-        return TRUE;
+    if (!MonitorNeedsCover({area.left, area.top, area.right, area.bottom}, isPrimary, run.saverArea)) return TRUE;
     // Not created visible: a window shown at creation would take the activation from the saver.
-    HWND cover = CreateWindowExA(WS_EX_TOPMOST, monitorCoverClassName, "", WS_POPUP | WS_CLIPSIBLINGS,
-                                 area.left, area.top, area.right - area.left, area.bottom - area.top,
-                                 run.saverWindow, nullptr, hostState.instance, nullptr);
+    HWND cover = CreateWindowExA(WS_EX_TOPMOST, monitorCoverClassName, "", WS_POPUP | WS_CLIPSIBLINGS, area.left,
+                                 area.top, area.right - area.left, area.bottom - area.top, run.saverWindow, nullptr,
+                                 hostState.instance, nullptr);
     if (cover != nullptr) ShowWindow(cover, SW_SHOWNA);
     return TRUE;
 }
@@ -45,8 +44,8 @@ MonitorFunctions LookUpMonitorFunctions(HMODULE module) {
     if (module == nullptr) return functions;
     auto enumDisplayMonitors = reinterpret_cast<EnumDisplayMonitorsProc>(
         reinterpret_cast<void*>(GetProcAddress(module, "EnumDisplayMonitors")));
-    auto getMonitorInfo = reinterpret_cast<GetMonitorInfoAProc>(
-        reinterpret_cast<void*>(GetProcAddress(module, "GetMonitorInfoA")));
+    auto getMonitorInfo =
+        reinterpret_cast<GetMonitorInfoAProc>(reinterpret_cast<void*>(GetProcAddress(module, "GetMonitorInfoA")));
     if (enumDisplayMonitors != nullptr && getMonitorInfo != nullptr) {
         functions.enumDisplayMonitors = enumDisplayMonitors;
         functions.getMonitorInfo = getMonitorInfo;
@@ -57,7 +56,7 @@ MonitorFunctions LookUpMonitorFunctions(HMODULE module) {
 void CoverOtherMonitors(HWND saverWindow, const MonitorFunctions& functions) {
     if (functions.enumDisplayMonitors == nullptr || functions.getMonitorInfo == nullptr) return;
     RegisterCoverClass();
-    const CoverRun run = {saverWindow, &functions,
-                          {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}};
+    const CoverRun run = {
+        saverWindow, &functions, {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}};
     functions.enumDisplayMonitors(nullptr, nullptr, CoverMonitor, reinterpret_cast<LPARAM>(&run));
 }

@@ -21,8 +21,8 @@ void LoadPasswordLock() {
     // must read as 0, not as whatever the stack held.
     DWORD usePassword = 0;
     DWORD size = sizeof usePassword;
-    if (RegQueryValueExA(key, "ScreenSaveUsePassword", nullptr, nullptr,
-                         reinterpret_cast<BYTE*>(&usePassword), &size) == ERROR_SUCCESS &&
+    if (RegQueryValueExA(key, "ScreenSaveUsePassword", nullptr, nullptr, reinterpret_cast<BYTE*>(&usePassword),
+                         &size) == ERROR_SUCCESS &&
         usePassword != 0) {
         hostState.passwordModule = LoadLibraryA("PASSWORD.CPL");
         if (hostState.passwordModule != nullptr) {
@@ -91,8 +91,8 @@ void RequestPasswordChange(HWND parent) {
     if (module == nullptr) {
         return;
     }
-    auto change = reinterpret_cast<PwdChangePasswordProc>(
-        reinterpret_cast<void*>(GetProcAddress(module, "PwdChangePasswordA")));
+    auto change =
+        reinterpret_cast<PwdChangePasswordProc>(reinterpret_cast<void*>(GetProcAddress(module, "PwdChangePasswordA")));
     if (change != nullptr) {
         change("SCRSAVE", parent, 0, nullptr);
     }

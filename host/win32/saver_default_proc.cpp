@@ -13,15 +13,13 @@ void RequestClose(HWND window) {
 // Measured from the anchor, not from the last message: small movements add up until the cursor
 // stands beyond the threshold, and a movement back towards the anchor undoes them.
 void TestMovement(HWND window) {
-    if (TestCursorTravel(hostState.lastCursorPos, hostState.mouseThreshold, ReadCursorPosition))
-        RequestClose(window);
+    if (TestCursorTravel(hostState.lastCursorPos, hostState.mouseThreshold, ReadCursorPosition)) RequestClose(window);
 }
 
 }  // namespace
 
 LRESULT CALLBACK SaverDefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (hostState.isPreviewChild || hostState.closeAllowed)
-        return DefWindowProcA(window, message, wParam, lParam);
+    if (hostState.isPreviewChild || hostState.closeAllowed) return DefWindowProcA(window, message, wParam, lParam);
 
     switch (message) {
     case WM_CLOSE:

@@ -66,13 +66,11 @@ int RunSaverWindow(HWND parent) {
     // given back.
     int result = -1;
     if (RegisterClassA(&saverClass) != 0) {
-        hostState.saverWindow =
-            CreateWindowExA(extendedStyle, saverClassName, title, style, 0, 0, width, height,
-                            parent, nullptr, hostState.instance, nullptr);
+        hostState.saverWindow = CreateWindowExA(extendedStyle, saverClassName, title, style, 0, 0, width, height,
+                                                parent, nullptr, hostState.instance, nullptr);
         if (hostState.saverWindow != nullptr) {
             if (!hostState.isPreviewChild) {
-                CoverOtherMonitors(hostState.saverWindow,
-                                   LookUpMonitorFunctions(GetModuleHandleA("USER32.DLL")));
+                CoverOtherMonitors(hostState.saverWindow, LookUpMonitorFunctions(GetModuleHandleA("USER32.DLL")));
                 SetForegroundWindow(hostState.saverWindow);
             }
             result = RunMessageLoop();

@@ -50,8 +50,7 @@ int DispatchSaverMode(HINSTANCE instance, const char* tail) {
     OSVERSIONINFOA version = {};
     static_assert(sizeof version == 148);
     version.dwOSVersionInfoSize = sizeof version;
-    hostState.isWindows95 =
-        GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS ? 1 : 0;
+    hostState.isWindows95 = GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS ? 1 : 0;
     return RunUnderFaultGuard(RunChosenMode, tail);
 }
 
@@ -59,8 +58,8 @@ int RunConfigDialog(HWND owner) {
     if (PrepareConfigDialog(hostState.instance) == 0) {
         return 0;
     }
-    return static_cast<int>(DialogBoxParamA(hostState.instance, MAKEINTRESOURCEA(configDialogId),
-                                            owner, ConfigDialogProc, 0));
+    return static_cast<int>(
+        DialogBoxParamA(hostState.instance, MAKEINTRESOURCEA(configDialogId), owner, ConfigDialogProc, 0));
 }
 
 int RunPreview(const char* text) {

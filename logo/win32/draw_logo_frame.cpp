@@ -46,8 +46,7 @@ void DrawLogoFrame(HWND window) {
 
     HGDIOBJ oldPen = SelectObject(memoryDc, pen);
     GdiStrokeSink sink(memoryDc, width, height);
-    TraceCurveRows(animationState, saverSettings.margin, width, height, sink,
-                   StrokeSelection::mayTouchSurface);
+    TraceCurveRows(animationState, saverSettings.margin, width, height, sink, StrokeSelection::mayTouchSurface);
     BitBlt(windowDc, 0, 0, width, height, memoryDc, 0, 0, SRCCOPY);
 
     SelectObject(memoryDc, oldPen);

@@ -36,8 +36,7 @@ void StopFrameTimer(HWND window) {
 void PaintPreviewCaption(HWND window) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    if (isPreview == 1)
-        TextOutA(dc, surfaceWidth / 2 - 45, surfaceHeight / 2 - 5, caption, sizeof caption - 1);
+    if (isPreview == 1) TextOutA(dc, surfaceWidth / 2 - 45, surfaceHeight / 2 - 5, caption, sizeof caption - 1);
     EndPaint(window, &paint);
 }
 

@@ -289,8 +289,8 @@ bool SaveSettingsFile(const std::string& path, const SaverSettings& settings, st
     return SaveOver(path, settings, nullptr, message) == SaveOutcome::saved;
 }
 
-bool LoadUserSettings(const char* xdgConfigHome, const char* home, SaverSettings& settings,
-                      std::string& message, SettingsFileContents* read) {
+bool LoadUserSettings(const char* xdgConfigHome, const char* home, SaverSettings& settings, std::string& message,
+                      SettingsFileContents* read) {
     const std::string path = UserSettingsPath(xdgConfigHome, home);
     if (path.empty()) {
         settings = SettingsFromFileText("");
@@ -313,9 +313,8 @@ bool SaveUserSettings(const char* xdgConfigHome, const char* home, const SaverSe
     return SaveSettingsFile(path, settings, message);
 }
 
-SaveOutcome SaveUserSettingsUnlessChanged(const char* xdgConfigHome, const char* home,
-                                          const SaverSettings& settings, SettingsFileContents& seen,
-                                          std::string& message) {
+SaveOutcome SaveUserSettingsUnlessChanged(const char* xdgConfigHome, const char* home, const SaverSettings& settings,
+                                          SettingsFileContents& seen, std::string& message) {
     const std::string path = UserSettingsPath(xdgConfigHome, home);
     if (path.empty()) {
         message = NoFolderMessage();

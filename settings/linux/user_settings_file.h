@@ -21,8 +21,8 @@ struct SettingsFileContents {
 // bytes); `settings` then holds the defaults. A missing file is no
 // fault: true, and `message` stays empty.
 // With `read`, also what the file held, for SaveUserSettingsUnlessChanged.
-bool LoadUserSettings(const char* xdgConfigHome, const char* home, SaverSettings& settings,
-                      std::string& message, SettingsFileContents* read = nullptr);
+bool LoadUserSettings(const char* xdgConfigHome, const char* home, SaverSettings& settings, std::string& message,
+                      SettingsFileContents* read = nullptr);
 
 // Writes the four settings into the file, keeping every other line of it: the new text goes to a
 // temporary file in the same folder, reaches the disk (fsync) and then takes the file's place in
@@ -33,8 +33,7 @@ bool LoadUserSettings(const char* xdgConfigHome, const char* home, SaverSettings
 // folder would take a new one, when the new text would be more than reading accepts (1 MiB), or
 // when another program changed the file while the new one was written; the old file is then left
 // as it was.
-bool SaveUserSettings(const char* xdgConfigHome, const char* home, const SaverSettings& settings,
-                      std::string& message);
+bool SaveUserSettings(const char* xdgConfigHome, const char* home, const SaverSettings& settings, std::string& message);
 
 // SaveUserSettings for a caller that read the file earlier (`seen`) and must not undo what another
 // program or window saved since: when the file no longer holds what `seen` says, nothing is
@@ -42,9 +41,8 @@ bool SaveUserSettings(const char* xdgConfigHome, const char* home, const SaverSe
 // it) and the outcome is `changed`, with one line in `message`. Once saved, `seen` holds the new
 // text.
 enum class SaveOutcome { saved, changed, failed };
-SaveOutcome SaveUserSettingsUnlessChanged(const char* xdgConfigHome, const char* home,
-                                          const SaverSettings& settings, SettingsFileContents& seen,
-                                          std::string& message);
+SaveOutcome SaveUserSettingsUnlessChanged(const char* xdgConfigHome, const char* home, const SaverSettings& settings,
+                                          SettingsFileContents& seen, std::string& message);
 
 // The same on a path of the caller's choosing.
 bool LoadSettingsFile(const std::string& path, SaverSettings& settings, std::string& message,

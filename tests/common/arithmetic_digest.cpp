@@ -29,8 +29,7 @@ uint64_t CoreArithmeticDigest() {
         digest.Mix(angle);
         for (int32_t j = 0; j < 200; ++j) {
             // Inputs made exactly, so that no build rounds them differently before the call.
-            FloatPoint point = {static_cast<float>(j * 13 - 500) + 0.25f,
-                                static_cast<float>(i * 10 - 300) + 0.5f};
+            FloatPoint point = {static_cast<float>(j * 13 - 500) + 0.25f, static_cast<float>(i * 10 - 300) + 0.5f};
             RotateAboutCentre(point, 1920.0f, 1080.0f, static_cast<float>(i) / 16.0f);
             digest.Mix(point.x);
             digest.Mix(point.y);

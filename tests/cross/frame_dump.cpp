@@ -24,9 +24,8 @@ HWND CreateFrameWindow(int width, int height) {
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = "CorvantisFrameDumpClass";
     RegisterClassA(&windowClass);
-    return CreateWindowExA(WS_EX_TOPMOST, windowClass.lpszClassName, "frame dump",
-                           WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr,
-                           windowClass.hInstance, nullptr);
+    return CreateWindowExA(WS_EX_TOPMOST, windowClass.lpszClassName, "frame dump", WS_POPUP | WS_VISIBLE, 0, 0, width,
+                           height, nullptr, nullptr, windowClass.hInstance, nullptr);
 }
 
 void PumpMessages() {

@@ -13,8 +13,8 @@ constexpr const char* logVariable = "CORVANTIS_MPR_LOG";
 }
 
 #ifdef CORVANTIS_MPR_ENTRY
-extern "C" __declspec(dllexport) DWORD WINAPI PwdChangePasswordA(LPCSTR provider, HWND parent, DWORD flags,
-                                                                  LPVOID info) {
+extern "C" __declspec(dllexport) DWORD WINAPI
+    PwdChangePasswordA(LPCSTR provider, HWND parent, DWORD flags, LPVOID info) {
     char line[300];
     std::snprintf(line, sizeof line, "change %s %08lX %lu %08lX", provider != nullptr ? provider : "(null)",
                   static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(parent)), static_cast<unsigned long>(flags),

@@ -15,11 +15,11 @@ namespace {
 TEST(SaverCommandLine, RefusedSwitchesEndWithMinusOneAndCreateNoWindow) {
     const char* const tails[] = {
         "/x",
-        "/\tx",             // a tab is significant, not skipped
-        "/p:1234",          // a colon stops the handle's digits: no handle
+        "/\tx",     // a tab is significant, not skipped
+        "/p:1234",  // a colon stops the handle's digits: no handle
         "/p 0",
         "p",
-        "/p 4294967296",    // wraps to 0
+        "/p 4294967296",  // wraps to 0
     };
     for (const char* tail : tails) {
         SCOPED_TRACE(tail);

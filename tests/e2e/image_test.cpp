@@ -59,13 +59,13 @@ TEST(SaverImage, IsAGuiProgramImportingOnlySystemDlls) {
     std::set<std::string> functions;  // imported by name, from any DLL
     const DWORD importRva = optional.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
     ASSERT_NE(importRva, 0u);
-    for (auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(image.bytes.data() +
-                                                                        FileOffset(image, importRva));
+    for (auto* entry =
+             reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(image.bytes.data() + FileOffset(image, importRva));
          entry->Name != 0; ++entry) {
         imported.insert(Upper(image.bytes.data() + FileOffset(image, entry->Name)));
         const DWORD lookupRva = entry->OriginalFirstThunk != 0 ? entry->OriginalFirstThunk : entry->FirstThunk;
-        for (auto* thunk = reinterpret_cast<const IMAGE_THUNK_DATA32*>(image.bytes.data() +
-                                                                       FileOffset(image, lookupRva));
+        for (auto* thunk =
+                 reinterpret_cast<const IMAGE_THUNK_DATA32*>(image.bytes.data() + FileOffset(image, lookupRva));
              thunk->u1.AddressOfData != 0; ++thunk) {
             if ((thunk->u1.Ordinal & IMAGE_ORDINAL_FLAG32) != 0) continue;
             const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(
@@ -92,10 +92,10 @@ TEST(SaverImage, IsAGuiProgramImportingOnlySystemDlls) {
     EXPECT_EQ(optional.DllCharacteristics & IMAGE_DLLCHARACTERISTICS_NO_SEH, 0);
     const DWORD configRva = optional.DataDirectory[IMAGE_DIRECTORY_ENTRY_LOAD_CONFIG].VirtualAddress;
     if (configRva != 0) {
-        const auto* config = reinterpret_cast<const IMAGE_LOAD_CONFIG_DIRECTORY32*>(image.bytes.data() +
-                                                                                    FileOffset(image, configRva));
-        const bool hasHandlerTable = config->Size > offsetof(IMAGE_LOAD_CONFIG_DIRECTORY32, SEHandlerTable) &&
-                                     config->SEHandlerTable != 0;
+        const auto* config =
+            reinterpret_cast<const IMAGE_LOAD_CONFIG_DIRECTORY32*>(image.bytes.data() + FileOffset(image, configRva));
+        const bool hasHandlerTable =
+            config->Size > offsetof(IMAGE_LOAD_CONFIG_DIRECTORY32, SEHandlerTable) && config->SEHandlerTable != 0;
         EXPECT_FALSE(hasHandlerTable);
     }
 }

@@ -27,8 +27,7 @@ TEST(SaverPreview, RunsAsAChildOfTheNamedWindowUntilItIsDestroyed) {
     for (const Case& c : cases) {
         HWND parent = CreateTestWindow("preview parent", 60, 60, 300, 220);
         ASSERT_NE(parent, nullptr);
-        const std::string tail =
-            c.switchText + std::to_string(reinterpret_cast<UINT_PTR>(parent)) + c.after;
+        const std::string tail = c.switchText + std::to_string(reinterpret_cast<UINT_PTR>(parent)) + c.after;
         SCOPED_TRACE(tail);
         SaverProcess saver = StartSaverProcess(tail);
         ASSERT_NE(saver.process, nullptr);

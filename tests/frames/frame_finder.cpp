@@ -27,8 +27,8 @@ struct Expected {
 
 void Resize(Expected& expected, int32_t width, int32_t height) {
     expected.pixels.assign(static_cast<size_t>(width) * height, 0u);
-    AttachRasterSurface(expected.raster, {expected.pixels.data(), width, height, width},
-                        expected.screenWidth, expected.screenHeight);
+    AttachRasterSurface(expected.raster, {expected.pixels.data(), width, height, width}, expected.screenWidth,
+                        expected.screenHeight);
 }
 
 // Draws `frame` (not before the last one drawn).
@@ -68,9 +68,8 @@ bool IsOldSizeFrame(OldSize& old, const Shot& screen, const PassedOver& skip, in
     for (int32_t y = 0; y < screen.height; ++y) {
         for (int32_t x = 0; x < screen.width; ++x) {
             if (skip.Holds(x, y)) continue;
-            const uint32_t drawn = x < old.width && y < old.height
-                                       ? old.expected.pixels[static_cast<size_t>(y) * old.width + x]
-                                       : 0u;
+            const uint32_t drawn =
+                x < old.width && y < old.height ? old.expected.pixels[static_cast<size_t>(y) * old.width + x] : 0u;
             if (screen.pixels[static_cast<size_t>(y) * screen.width + x] != drawn) return false;
         }
     }
@@ -78,8 +77,7 @@ bool IsOldSizeFrame(OldSize& old, const Shot& screen, const PassedOver& skip, in
 }
 
 // The pixels where the screen and the frame differ (outside `skip`); the first in `first`.
-int64_t Differences(const Shot& screen, const std::vector<uint32_t>& frame, const PassedOver& skip,
-                    size_t& first) {
+int64_t Differences(const Shot& screen, const std::vector<uint32_t>& frame, const PassedOver& skip, size_t& first) {
     int64_t differences = 0;
     for (int32_t y = 0; y < screen.height; ++y) {
         for (int32_t x = 0; x < screen.width; ++x) {
@@ -136,8 +134,8 @@ int FindFrames(const FrameSearch& search, const TakeScreen& take) {
             continue;
         }
         if (colours.size() != 1) {
-            std::fprintf(stderr, "%s: %zu colours on the screen, a frame has one (%06x, %06x, ...)\n",
-                         who, colours.size(), *colours.begin(), *std::next(colours.begin()));
+            std::fprintf(stderr, "%s: %zu colours on the screen, a frame has one (%06x, %06x, ...)\n", who,
+                         colours.size(), *colours.begin(), *std::next(colours.begin()));
             return 1;
         }
         const uint32_t pen = *colours.begin();
@@ -184,8 +182,8 @@ int FindFrames(const FrameSearch& search, const TakeScreen& take) {
             std::fprintf(stderr,
                          "%s: the screen (%dx%d) differs from frame %lld in %lld pixels, the first at "
                          "%zu,%zu%s\n",
-                         who, width, height, static_cast<long long>(tried),
-                         static_cast<long long>(differences), first % width, first / width,
+                         who, width, height, static_cast<long long>(tried), static_cast<long long>(differences),
+                         first % width, first / width,
                          tried != frame ? " (and from every frame of that colour before it)" : "");
             return 1;
         }
@@ -198,7 +196,6 @@ int FindFrames(const FrameSearch& search, const TakeScreen& take) {
         }
         Pause();
     }
-    std::fprintf(stderr, "%s: %zu of %d frames seen in %.0f s\n", who, seen.size(), search.count,
-                 search.seconds);
+    std::fprintf(stderr, "%s: %zu of %d frames seen in %.0f s\n", who, seen.size(), search.count, search.seconds);
     return 1;
 }

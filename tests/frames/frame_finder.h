@@ -20,17 +20,15 @@ struct PassedOver {
     int32_t top = 0;
     int32_t width = 0;
     int32_t height = 0;
-    bool Holds(int32_t x, int32_t y) const {
-        return x >= left && x < left + width && y >= top && y < top + height;
-    }
+    bool Holds(int32_t x, int32_t y) const { return x >= left && x < left + width && y >= top && y < top + height; }
 };
 
 struct FrameSearch {
     SaverSettings settings;
-    int count = 1;         // different frames to see
-    double seconds = 60;   // before giving up
-    PassedOver skip;       // empty unless set
-    uint32_t blank = 0;    // the colour of the screen before the picture shows, passed over
+    int count = 1;        // different frames to see
+    double seconds = 60;  // before giving up
+    PassedOver skip;      // empty unless set
+    uint32_t blank = 0;   // the colour of the screen before the picture shows, passed over
     // A size that the picture had before a resize: until the first frame of the new size shows,
     // a screen may hold a frame drawn for the old size, cut to the new one; such a screen is
     // passed over, exactly that and nothing else. 0x0: no resize.

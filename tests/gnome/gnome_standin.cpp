@@ -48,7 +48,9 @@ bool active = false;
 int owned = 0;
 int wanted = 2;  // the names to own before "ready"
 
-std::string InhibitorPath(guint32 cookie) { return "/org/gnome/SessionManager/Inhibitor" + std::to_string(cookie); }
+std::string InhibitorPath(guint32 cookie) {
+    return "/org/gnome/SessionManager/Inhibitor" + std::to_string(cookie);
+}
 
 void Emit(GDBusConnection* bus, const char* path, const char* interface, const char* signal, GVariant* value) {
     g_dbus_connection_emit_signal(bus, nullptr, path, interface, signal, value, nullptr);
@@ -130,11 +132,11 @@ int main(int argc, char** argv) {
     }
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(introspection, nullptr);
     static const GDBusInterfaceVTable vtable = {Called, nullptr, nullptr, {}};
-    g_dbus_connection_register_object(bus, "/org/gnome/SessionManager", node->interfaces[0], &vtable, nullptr,
-                                      nullptr, nullptr);
+    g_dbus_connection_register_object(bus, "/org/gnome/SessionManager", node->interfaces[0], &vtable, nullptr, nullptr,
+                                      nullptr);
     if (shellToo) {
-        g_dbus_connection_register_object(bus, "/org/gnome/ScreenSaver", node->interfaces[1], &vtable, nullptr,
-                                          nullptr, nullptr);
+        g_dbus_connection_register_object(bus, "/org/gnome/ScreenSaver", node->interfaces[1], &vtable, nullptr, nullptr,
+                                          nullptr);
     }
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     wanted = shellToo ? 2 : 1;

@@ -61,11 +61,9 @@ void Called(GDBusConnection* bus, const char* sender, const char*, const char*, 
             GVariantBuilder changed;
             g_variant_builder_init(&changed, G_VARIANT_TYPE("a{sv}"));
             g_variant_builder_add(&changed, "{sv}", "LockedHint", g_variant_new_boolean(value));
-            g_dbus_connection_emit_signal(bus, nullptr, sessionPath, "org.freedesktop.DBus.Properties",
-                                          "PropertiesChanged",
-                                          g_variant_new("(sa{sv}as)", "org.freedesktop.login1.Session", &changed,
-                                                        nullptr),
-                                          nullptr);
+            g_dbus_connection_emit_signal(
+                bus, nullptr, sessionPath, "org.freedesktop.DBus.Properties", "PropertiesChanged",
+                g_variant_new("(sa{sv}as)", "org.freedesktop.login1.Session", &changed, nullptr), nullptr);
         }
     } else {
         g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownMethod", method);

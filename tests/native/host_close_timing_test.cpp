@@ -23,10 +23,10 @@ TEST(CloseTiming, WhenTheVerifierMayBeAsked) {
         {1000, 1000, false},
         {1000, 1199, false},
         {1000, 1200, true},
-        {0xFFFFFFF0u, 80, false},   // 16 ms before the wrap and 80 ms after it: 96 ms
-        {0xFFFFFFF0u, 184, true},   // 200 ms across the wrap
+        {0xFFFFFFF0u, 80, false},  // 16 ms before the wrap and 80 ms after it: 96 ms
+        {0xFFFFFFF0u, 184, true},  // 200 ms across the wrap
         {0xFFFFFFFEu, 197, false},
-        {5, 4, true},               // the counter has gone once round
+        {5, 4, true},  // the counter has gone once round
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MayAskVerifier(c.lastVerifyTick, c.now), c.mayAsk)

@@ -24,12 +24,12 @@ TEST(CommandLine, TailAfterTheProgramPath) {
         {"\"\" /c", "/c"},
         {"\"C:\\no closing quote /s", ""},
         {"C:\\Program Files\\corvantis.scr /s", "Files\\corvantis.scr /s"},  // unquoted path ends at a blank
-        {" /s", "/s"},                                                     // no path at all
+        {" /s", "/s"},                                                       // no path at all
         {" \tcorvantis.scr /s", "corvantis.scr /s"},
         {"", ""},
         {"   ", ""},
-        {"corvantis.scr\x01\x1f\x20/s", "/s"},     // every code from 1 to 32 is a blank
-        {"corv\xe9.scr /s", "/s"},                 // bytes from 128 on are never blanks
+        {"corvantis.scr\x01\x1f\x20/s", "/s"},  // every code from 1 to 32 is a blank
+        {"corv\xe9.scr /s", "/s"},              // bytes from 128 on are never blanks
         {"corvantis.scr \xa0/s", "\xa0/s"},
         {"\xff.scr /s", "/s"},
     };
@@ -116,9 +116,9 @@ TEST(CommandLine, WindowHandle) {
         const char* text;
         uint32_t handle;
     } cases[] = {
-        {"1234", 1234}, {"12ab", 12}, {"007", 7}, {"4294967295", 4294967295u},
-        {"4294967296", 0}, {"4294967297", 1}, {"", 0}, {"-5", 0}, {"+5", 0}, {" 5", 0}, {"0x10", 0},
-        {"99999999999999999999", 1661992959},
+        {"1234", 1234},    {"12ab", 12},      {"007", 7},  {"4294967295", 4294967295u},
+        {"4294967296", 0}, {"4294967297", 1}, {"", 0},     {"-5", 0},
+        {"+5", 0},         {" 5", 0},         {"0x10", 0}, {"99999999999999999999", 1661992959},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseWindowHandle(c.text), c.handle) << Shown(c.text);

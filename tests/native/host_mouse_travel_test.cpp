@@ -11,12 +11,11 @@ TEST(MouseTravel, HorizontalPlusVerticalDistanceAgainstTheThreshold) {
         bool moved;
     } cases[] = {
         {{100, 100}, false}, {{103, 101}, false}, {{103, 102}, true}, {{104, 100}, false},
-        {{105, 100}, true}, {{96, 100}, false}, {{95, 100}, true}, {{100, 95}, true},
-        {{98, 98}, false}, {{97, 98}, true}, {{102, 97}, true},
+        {{105, 100}, true},  {{96, 100}, false},  {{95, 100}, true},  {{100, 95}, true},
+        {{98, 98}, false},   {{97, 98}, true},    {{102, 97}, true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(MovedBeyondThreshold(anchor, c.current, 4), c.moved)
-            << "to " << c.current.x << "," << c.current.y;
+        EXPECT_EQ(MovedBeyondThreshold(anchor, c.current, 4), c.moved) << "to " << c.current.x << "," << c.current.y;
     }
 }
 
@@ -38,8 +37,8 @@ TEST(MouseTravel, ExtremeCoordinatesAndThresholds) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MovedBeyondThreshold(c.anchor, c.current, c.threshold), c.moved)
-            << c.anchor.x << "," << c.anchor.y << " to " << c.current.x << "," << c.current.y
-            << " threshold " << c.threshold;
+            << c.anchor.x << "," << c.anchor.y << " to " << c.current.x << "," << c.current.y << " threshold "
+            << c.threshold;
     }
 }
 

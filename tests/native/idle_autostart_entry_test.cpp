@@ -37,8 +37,8 @@ TEST(IdleAutostartEntry, ArgumentsAreQuotedAsTheExecKeyReadsThem) {
         EXPECT_EQ(line, c.line);
     }
     std::string line = "unchanged";
-    EXPECT_FALSE(DesktopExecLine({"a", ""}, line));         // an empty argument cannot be written
-    EXPECT_FALSE(DesktopExecLine({"bell\a"}, line));        // nor another control character
+    EXPECT_FALSE(DesktopExecLine({"a", ""}, line));   // an empty argument cannot be written
+    EXPECT_FALSE(DesktopExecLine({"bell\a"}, line));  // nor another control character
     EXPECT_FALSE(DesktopExecLine({}, line));
     EXPECT_EQ(line, "unchanged");
 }

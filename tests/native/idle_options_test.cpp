@@ -38,8 +38,9 @@ TEST(IdleOptions, TheIdleTimeTheSaverAndTheOptionsPassedOn) {
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.options.idleSeconds, 600);
     // Each option passed on is written with two dashes, its value in the next word.
-    EXPECT_EQ(Words(SaverArguments(p.options)), "/opt/c/corvantis|--mode|saver|--lock-after|300|--lock-command|"
-                                                "loginctl lock-session|--every-output|--speed|7");
+    EXPECT_EQ(Words(SaverArguments(p.options)),
+              "/opt/c/corvantis|--mode|saver|--lock-after|300|--lock-command|"
+              "loginctl lock-session|--every-output|--speed|7");
 
     p = Parse({"--seconds", "3"});
     ASSERT_TRUE(p.ok) << p.error;

@@ -13,7 +13,7 @@ TEST(IdleSaverEnd, AFailureIsAnEndThatCorvantisIdleDidNotAskFor) {
     EXPECT_FALSE(SaverFailed(exited0, false, ""));  // input ended it, or another saver already showed
     EXPECT_TRUE(SaverFailed(exited1, false, ""));
     EXPECT_TRUE(SaverFailed(killed, false, ""));
-    EXPECT_FALSE(SaverFailed(killed, true, ""));    // the SIGTERM sent when GNOME's lock came
+    EXPECT_FALSE(SaverFailed(killed, true, ""));  // the SIGTERM sent when GNOME's lock came
     EXPECT_FALSE(SaverFailed(exited1, true, ""));
     EXPECT_TRUE(SaverFailed(notStarted, true, ""));
 }
@@ -39,7 +39,8 @@ TEST(IdleSaverEnd, ACompositorThatGoesAwayIsNoFailure) {
 
 TEST(IdleSaverEnd, TheFailureLineCarriesTheSaversReasonOnce) {
     SaverEnd exited1{true, true, 1, 0}, killed{true, false, 0, 11}, notStarted{false, false, 0, 0};
-    EXPECT_EQ(SaverFailureMessage("corvantis", exited1, "corvantis: --mode saver needs a compositor with the layer shell", ""),
+    EXPECT_EQ(SaverFailureMessage("corvantis", exited1,
+                                  "corvantis: --mode saver needs a compositor with the layer shell", ""),
               "corvantis-idle: the saver corvantis failed (--mode saver needs a compositor with the layer shell); "
               "no saver is started again");
     // A line that does not begin with a program's name is kept whole.

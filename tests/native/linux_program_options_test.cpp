@@ -33,8 +33,8 @@ TEST(ProgramOptions, DefaultsAreTheWindowsBuilds) {
 TEST(ProgramOptions, ReadsEachOption) {
     ProgramOptions options;
     std::string error;
-    ASSERT_TRUE(Parse({"-root", "--fps", "-delay", "20000", "-speed", "-7", "--x-offset", " +0",
-                       "-y-offset", "999", "-margin", "1d2", "-window-id", "0x2a00007"},
+    ASSERT_TRUE(Parse({"-root", "--fps", "-delay", "20000", "-speed", "-7", "--x-offset", " +0", "-y-offset", "999",
+                       "-margin", "1d2", "-window-id", "0x2a00007"},
                       options, error))
         << error;
     EXPECT_TRUE(options.root && options.showFps && options.hasWindowId);
@@ -48,8 +48,8 @@ TEST(ProgramOptions, ReadsEachOption) {
     const struct {
         const char* text;
         float margin;
-    } margins[] = {{".5", 0.5f}, {"250.", 250.0f}, {"2e2", 200.0f}, {"-1.25E+1", -12.5f},
-                   {"9e99", INFINITY}, {"-9e99", -INFINITY}};
+    } margins[] = {{".5", 0.5f},         {"250.", 250.0f},   {"2e2", 200.0f},
+                   {"-1.25E+1", -12.5f}, {"9e99", INFINITY}, {"-9e99", -INFINITY}};
     for (const auto& margin : margins) {
         ProgramOptions withMargin;
         ASSERT_TRUE(Parse({"-margin", margin.text}, withMargin, error)) << error;
@@ -57,9 +57,8 @@ TEST(ProgramOptions, ReadsEachOption) {
     }
 
     ProgramOptions headless;
-    ASSERT_TRUE(Parse({"--png", "out", "--frames", "12", "--size", "640x480", "--every", "5",
-                       "-speed", "9"},
-                      headless, error))
+    ASSERT_TRUE(
+        Parse({"--png", "out", "--frames", "12", "--size", "640x480", "--every", "5", "-speed", "9"}, headless, error))
         << error;
     EXPECT_TRUE(headless.headless);
     EXPECT_EQ(headless.pngDirectory, "out");
@@ -167,7 +166,8 @@ TEST(ProgramOptions, ReadsValuesAfterEqualsAndTheSaversLock) {
          "corvantis: --lock-after must lie between 0 and 2147483647, not \"-1\""},
         {{"--lock-command", "swaylock"}, "corvantis: --lock-command belongs to --mode saver"},
         {{"--mode", "background", "--lock-command", "swaylock"}, "corvantis: --lock-command belongs to --mode saver"},
-        {{"--png=out", "--frames=1", "--size=1x1", "--lock-after=3"}, "corvantis: --lock-after has no meaning with --png"},
+        {{"--png=out", "--frames=1", "--size=1x1", "--lock-after=3"},
+         "corvantis: --lock-after has no meaning with --png"},
         {{"--spee=4"}, "corvantis: unknown option \"--spee=4\""},
     };
     for (const auto& fault : faults) {
@@ -241,7 +241,8 @@ TEST(ProgramOptions, EveryRowOfTheTableIsShownAndKeepsItsRange) {
             std::vector<const char*> arguments = {name.c_str(), text.c_str()};
             if (png) arguments.insert(arguments.end(), {"--png", "out", "--size", "1x1"});
             if (png && std::string(row.name) != "frames") arguments.insert(arguments.end(), {"--frames", "1"});
-            if (row.use == OptionUse::saver) arguments.insert(arguments.end(), {"--mode", "saver", "--lock-command", "x"});
+            if (row.use == OptionUse::saver)
+                arguments.insert(arguments.end(), {"--mode", "saver", "--lock-command", "x"});
             ProgramOptions options;
             std::string error;
             EXPECT_EQ(Parse(arguments, options, error), value >= row.low && value <= row.high)
@@ -261,7 +262,8 @@ TEST(ProgramOptions, TheDefaultColumnIsWhatTheProgramHoldsAndWhatXScreenSaverSho
         EXPECT_NE(usage.find(std::string("(default ") + row.byDefault + ")"), std::string::npos) << row.name;
         const std::string name = std::string("--") + row.name;
         std::vector<const char*> arguments = {name.c_str(), row.byDefault};
-        if (row.use == OptionUse::png) arguments.insert(arguments.end(), {"--png", "out", "--size", "1x1", "--frames", "1"});
+        if (row.use == OptionUse::png)
+            arguments.insert(arguments.end(), {"--png", "out", "--size", "1x1", "--frames", "1"});
         if (row.use == OptionUse::saver) arguments.insert(arguments.end(), {"--mode", "saver", "--lock-command", "x"});
         ProgramOptions given;
         std::string error;
@@ -311,11 +313,21 @@ TEST(ProgramOptions, ReadsWindowIds) {
         const char* text;
         bool valid;
         uint32_t id;
-    } ids[] = {{"123", true, 123},          {"0x1c00005", true, 0x1c00005}, {"0XFFFFFFFF", true, 0xFFFFFFFF},
-               {"4294967296", false, 0},    {"0", false, 0},                {"0x", false, 0},
-               {"12z", false, 0},           {"", false, 0},                 {"-5", false, 0},
-               {" 77 ", true, 77},          {"0x0x5", false, 0},            {"0X0X5", false, 0},
-               {"0x 5", false, 0},          {"0x+5", false, 0},             {"0x-1", false, 0}};
+    } ids[] = {{"123", true, 123},
+               {"0x1c00005", true, 0x1c00005},
+               {"0XFFFFFFFF", true, 0xFFFFFFFF},
+               {"4294967296", false, 0},
+               {"0", false, 0},
+               {"0x", false, 0},
+               {"12z", false, 0},
+               {"", false, 0},
+               {"-5", false, 0},
+               {" 77 ", true, 77},
+               {"0x0x5", false, 0},
+               {"0X0X5", false, 0},
+               {"0x 5", false, 0},
+               {"0x+5", false, 0},
+               {"0x-1", false, 0}};
     for (const auto& id : ids) {
         uint32_t parsed = 0;
         EXPECT_EQ(ParseWindowId(id.text, parsed), id.valid) << id.text;

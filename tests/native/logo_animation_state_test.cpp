@@ -90,9 +90,9 @@ TEST(StepAnimation, DefaultScaleAndDriftCycle) {
         int32_t direction;
     };
     const Row table[] = {
-        {0, 1.0f, true, 50, -1},      {98, 1.0f, true, 50, -1},    {99, 0.998f, false, 49, -1},
-        {148, 0.9f, false, 0, -1},    {149, 0.898f, false, 1, 1},  {200, 1.0f, true, 52, 1},
-        {201, 1.0f, true, 52, 1},     {299, 1.0f, true, 52, 1},    {300, 1.002f, false, 53, 1},
+        {0, 1.0f, true, 50, -1},      {98, 1.0f, true, 50, -1},      {99, 0.998f, false, 49, -1},
+        {148, 0.9f, false, 0, -1},    {149, 0.898f, false, 1, 1},    {200, 1.0f, true, 52, 1},
+        {201, 1.0f, true, 52, 1},     {299, 1.0f, true, 52, 1},      {300, 1.002f, false, 53, 1},
         {397, 1.196f, false, 150, 1}, {398, 1.198f, false, 149, -1}, {497, 1.0f, true, 50, -1},
     };
     AnimationState state = FreshState(4);
@@ -130,13 +130,11 @@ TEST(StepAnimation, HoldStartsOnlyStrictlyWithinTheTolerance) {
         bool holds;
     };
     const Row table[] = {
-        {1.0f, true},
-        {std::nextafter(1.0f, 0.0f), true},
+        {1.0f, true},         {std::nextafter(1.0f, 0.0f), true},
         {1.00000095f, true},   // nearest float to 1.000001 lies just inside
         {1.00000107f, false},  // the next float up lies outside
         {0.999999f, false},    // nearest float to 0.999999 is 0.99999898...
-        {1.0000021f, false},
-        {0.998f, false},
+        {1.0000021f, false},  {0.998f, false},
     };
     for (const Row& row : table) {
         AnimationState state = FreshState(4);
@@ -213,8 +211,11 @@ TEST(StepAnimation, DriftWrapsAroundTheInt32RangeInsteadOfOverflowing) {
         EXPECT_EQ(state.driftY, row.expected);
     }
     // The settings that drive the scale below zero run for many frames without fault.
-    const SaverSettings extremes[] = {{4, 600, 150, 250.0f}, {4, -5, 150, 250.0f}, {4, 0, 0, 250.0f},
-                                      {4, 50, -1, 250.0f},   {4, INT32_MAX, INT32_MIN, 250.0f},
+    const SaverSettings extremes[] = {{4, 600, 150, 250.0f},
+                                      {4, -5, 150, 250.0f},
+                                      {4, 0, 0, 250.0f},
+                                      {4, 50, -1, 250.0f},
+                                      {4, INT32_MAX, INT32_MIN, 250.0f},
                                       {4, INT32_MIN, INT32_MAX, 250.0f}};
     for (const SaverSettings& settings : extremes) {
         AnimationState state = FreshState(4);

@@ -74,9 +74,14 @@ TEST(TraceCurveRows, FirstFrameAtDefaults) {
     ASSERT_EQ(frame.lines.size(), 600u);
     // The first row joins its point to itself (nothing drawn) except for the two rungs.
     const std::vector<Line> firstRow(frame.lines.begin(), frame.lines.begin() + 8);
-    EXPECT_EQ(firstRow, (std::vector<Line>{{397, 301, 397, 301}, {402, 299, 402, 299}, {447, 351, 447, 351},
-                                           {452, 349, 452, 349}, {347, 251, 347, 251}, {352, 249, 352, 249},
-                                           {347, 251, 447, 351}, {452, 349, 352, 249}}));
+    EXPECT_EQ(firstRow, (std::vector<Line>{{397, 301, 397, 301},
+                                           {402, 299, 402, 299},
+                                           {447, 351, 447, 351},
+                                           {452, 349, 452, 349},
+                                           {347, 251, 347, 251},
+                                           {352, 249, 352, 249},
+                                           {347, 251, 447, 351},
+                                           {452, 349, 352, 249}}));
     // The last row has Y = 375, whose abscissa 557.5 is the first not below 550.
     EXPECT_EQ(CurveAbscissa(1.0f, 375, 400, 300), 557.5f);
     EXPECT_LT(CurveAbscissa(1.0f, 374, 400, 300), 550.0f);
@@ -233,8 +238,11 @@ TEST(TraceCurveRows, ExtremeSettingsEndEveryFrame) {
     }
 
     // Whole runs with settings that drive the scale to 0 and below.
-    const SaverSettings extremes[] = {{4, 600, 150, 250.0f}, {4, -5, 150, -INFINITY}, {4, 0, 0, 250.0f},
-                                      {4, 50, -1, -1e30f}, {-7, INT32_MIN, INT32_MAX, 250.0f}};
+    const SaverSettings extremes[] = {{4, 600, 150, 250.0f},
+                                      {4, -5, 150, -INFINITY},
+                                      {4, 0, 0, 250.0f},
+                                      {4, 50, -1, -1e30f},
+                                      {-7, INT32_MIN, INT32_MAX, 250.0f}};
     for (const SaverSettings& settings : extremes) {
         AnimationState state;
         state.angleStep = AngleStepForSpeed(settings.speed);
@@ -257,8 +265,8 @@ TEST(TraceCurveRows, RowKStaysFarFromTheCentre) {
         int32_t width;
         int32_t height;
     };
-    const Row table[] = {{0.0f, 50, 0.3f, 800, 600},  {0.05f, 0, 2.0f, 800, 600},   {-0.5f, -120, 4.0f, 1024, 767},
-                         {1.0f, 50, 5.0f, 640, 480},  {0.01f, 300, 1.0f, 799, 599}, {-3.0f, 7, 6.0f, 3840, 2160}};
+    const Row table[] = {{0.0f, 50, 0.3f, 800, 600}, {0.05f, 0, 2.0f, 800, 600},   {-0.5f, -120, 4.0f, 1024, 767},
+                         {1.0f, 50, 5.0f, 640, 480}, {0.01f, 300, 1.0f, 799, 599}, {-3.0f, 7, 6.0f, 3840, 2160}};
     for (const Row& row : table) {
         const Frame frame = Trace(StateWith(row.scale, row.drift, row.angle), -INFINITY, row.width, row.height);
         ASSERT_GT(frame.rows, 10);
@@ -290,8 +298,10 @@ bool SegmentNearSurface(const Line& l, int32_t width, int32_t height) {
             continue;
         }
         const double r = q[i] / p[i];
-        if (p[i] < 0.0) enter = std::max(enter, r);
-        else leave = std::min(leave, r);
+        if (p[i] < 0.0)
+            enter = std::max(enter, r);
+        else
+            leave = std::min(leave, r);
     }
     return enter <= leave;
 }
@@ -315,9 +325,7 @@ TEST(TraceCurveRows, StrokesLeftOutCannotTouchTheSurface) {
         {"yOffset -1", {9, 50, -1, -1e30f}, false},
         {"xOffset 0, yOffset 0, turning back", {-13, 0, 0, 100.0f}, true},
     };
-    const struct {
-        int32_t width, height;
-    } surfaces[] = {{800, 600}, {1920, 1080}, {333, 251}};
+    const struct { int32_t width, height; } surfaces[] = {{800, 600}, {1920, 1080}, {333, 251}};
     for (const auto& run : runs) {
         for (const auto& surface : surfaces) {
             SCOPED_TRACE(std::string(run.name) + " on " + std::to_string(surface.width) + "x" +
@@ -329,10 +337,10 @@ TEST(TraceCurveRows, StrokesLeftOutCannotTouchTheSurface) {
                 StepAnimation(state, run.settings);
                 if (frame % 23 == 0) {
                     RecordingSink all, some;
-                    const int32_t rows = TraceCurveRows(state, run.settings.margin, surface.width,
-                                                        surface.height, all, StrokeSelection::all);
-                    ASSERT_EQ(TraceCurveRows(state, run.settings.margin, surface.width, surface.height,
-                                             some, StrokeSelection::mayTouchSurface),
+                    const int32_t rows = TraceCurveRows(state, run.settings.margin, surface.width, surface.height, all,
+                                                        StrokeSelection::all);
+                    ASSERT_EQ(TraceCurveRows(state, run.settings.margin, surface.width, surface.height, some,
+                                             StrokeSelection::mayTouchSurface),
                               rows);
                     size_t next = 0;
                     for (const Line& line : all.lines) {
@@ -340,8 +348,8 @@ TEST(TraceCurveRows, StrokesLeftOutCannotTouchTheSurface) {
                             ++next;
                         } else {
                             ASSERT_FALSE(SegmentNearSurface(line, surface.width, surface.height))
-                                << "frame " << frame << ": " << line.x0 << "," << line.y0 << " to "
-                                << line.x1 << "," << line.y1 << " was left out";
+                                << "frame " << frame << ": " << line.x0 << "," << line.y0 << " to " << line.x1 << ","
+                                << line.y1 << " was left out";
                         }
                     }
                     ASSERT_EQ(next, some.lines.size()) << "frame " << frame << ": order or strokes changed";

@@ -19,12 +19,12 @@ TEST(Miniature, OneFactorForBothAxesCentred) {
         int64_t num, den;
         int32_t offsetX, offsetY;
     } cases[] = {
-        {1920, 1080, 480, 300, true, 480, 1920, 0, 15},   // a preview box: the width decides
-        {1024, 768, 500, 300, true, 300, 768, 50, 0},     // the height decides
+        {1920, 1080, 480, 300, true, 480, 1920, 0, 15},  // a preview box: the width decides
+        {1024, 768, 500, 300, true, 300, 768, 50, 0},    // the height decides
         {1920, 1080, 1920, 1000, true, 1000, 1080, 71, 0},
-        {1920, 1080, 1920, 1080, false, 1, 1, 0, 0},      // full screen: the frames themselves
-        {800, 600, 1024, 768, false, 1, 1, 0, 0},         // larger than the screen: no magnifying
-        {0, 0, 480, 300, false, 1, 1, 0, 0},              // no screen known
+        {1920, 1080, 1920, 1080, false, 1, 1, 0, 0},  // full screen: the frames themselves
+        {800, 600, 1024, 768, false, 1, 1, 0, 0},     // larger than the screen: no magnifying
+        {0, 0, 480, 300, false, 1, 1, 0, 0},          // no screen known
     };
     for (const auto& c : cases) {
         const Miniature m = FitMiniature(c.screenWidth, c.screenHeight, c.width, c.height);
@@ -37,8 +37,18 @@ TEST(Miniature, OneFactorForBothAxesCentred) {
     }
     // Halves round away from zero; coordinates far off the screen stay within 32 bits.
     const Miniature quarter = FitMiniature(1920, 1080, 480, 300);
-    const struct { int32_t in, out; } points[] = {{0, 0}, {2, 1}, {-2, -1}, {1, 0}, {-1, 0}, {6, 2}, {-6, -2},
-                                                  {1919, 480}, {INT32_MAX, 536870912}, {INT32_MIN, -536870912}};
+    const struct {
+        int32_t in, out;
+    } points[] = {{0, 0},
+                  {2, 1},
+                  {-2, -1},
+                  {1, 0},
+                  {-1, 0},
+                  {6, 2},
+                  {-6, -2},
+                  {1919, 480},
+                  {INT32_MAX, 536870912},
+                  {INT32_MIN, -536870912}};
     for (const auto& p : points) EXPECT_EQ(MiniatureCoordinate(quarter, p.in, 0), p.out) << p.in;
 }
 
@@ -55,7 +65,8 @@ TEST(Miniature, FrameIsTheScaledStrokesOfTheScreensFrame) {
     const struct {
         int32_t screenWidth, screenHeight, width, height;
         SaverSettings settings;
-    } cases[] = {{1920, 1080, 480, 300, defaults}, {1280, 1024, 320, 240, {9, 20, 60, 40.0f}},
+    } cases[] = {{1920, 1080, 480, 300, defaults},
+                 {1280, 1024, 320, 240, {9, 20, 60, 40.0f}},
                  {800, 600, 400, 600, {-5, 150, 150, 0.0f}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " of " << c.screenWidth);
@@ -64,8 +75,8 @@ TEST(Miniature, FrameIsTheScaledStrokesOfTheScreensFrame) {
         AttachRasterSurface(raster, {pixels.data(), c.width, c.height, c.width}, c.screenWidth, c.screenHeight);
         AnimationState state;
         state.angleStep = AngleStepForSpeed(c.settings.speed);
-        const double factor = std::min(static_cast<double>(c.width) / c.screenWidth,
-                                       static_cast<double>(c.height) / c.screenHeight);
+        const double factor =
+            std::min(static_cast<double>(c.width) / c.screenWidth, static_cast<double>(c.height) / c.screenHeight);
         const double offsetX = std::trunc((c.width - std::floor(c.screenWidth * factor + 1e-9)) / 2);
         const double offsetY = std::trunc((c.height - std::floor(c.screenHeight * factor + 1e-9)) / 2);
         for (int frame = 0; frame < 300; ++frame) {

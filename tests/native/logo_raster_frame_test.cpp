@@ -25,9 +25,8 @@ AnimationState FreshState(const SaverSettings& settings) {
 }
 
 // Frame `frame` of a fresh animation, drawn on a fresh black surface.
-std::vector<uint32_t> FrameFromScratch(int32_t frame, int32_t width, int32_t height,
-                                       const SaverSettings& settings, int32_t screenWidth = 0,
-                                       int32_t screenHeight = 0) {
+std::vector<uint32_t> FrameFromScratch(int32_t frame, int32_t width, int32_t height, const SaverSettings& settings,
+                                       int32_t screenWidth = 0, int32_t screenHeight = 0) {
     AnimationState state = FreshState(settings);
     for (int32_t i = 0; i < frame; ++i) {
         StepAnimation(state, settings);
@@ -46,47 +45,45 @@ std::vector<uint32_t> FrameFromScratch(int32_t frame, int32_t width, int32_t hei
 // screen's frames, whose changed tiles may also take in the tiles next to its lit ones.
 TEST(RasterFrame, EachFrameIsTheFrameAloneOnBlack) {
     const SaverSettings settings[] = {defaults, {9, 0, 150, 60.0f}, {-3, 150, 150, 2e2f}};
-    const struct {
-        int32_t width, height;
-    } screens[] = {{0, 0}, {1280, 1024}};
+    const struct { int32_t width, height; } screens[] = {{0, 0}, {1280, 1024}};
     for (const auto& screen : screens)
-    for (const SaverSettings& setting : settings) {
-        SCOPED_TRACE(::testing::Message() << setting.speed << " on a screen of " << screen.width);
-        const bool miniature = screen.width != 0;
-        Buffer buffer(321, 243);
-        RasterFrame raster;
-        AttachRasterSurface(raster, buffer.Surface(), screen.width, screen.height);
-        AnimationState state = FreshState(setting);
-        const std::set<int32_t> checked = {0, 1, 99, 150, 255, 399};
-        for (int32_t frame = 0; frame < 400; ++frame) {
-            const std::vector<uint32_t> before = buffer.pixels;
-            const PixelBox changed = DrawNextRasterFrame(raster, state, setting);
-            const TileMarks& tiles = raster.changedTiles;
-            std::vector<bool> tileLit(tiles.marked.size(), false);
-            for (int32_t y = 0; y < buffer.height; ++y) {
-                for (int32_t x = 0; x < buffer.width; ++x) {
-                    const size_t i = static_cast<size_t>(y) * buffer.width + x;
-                    const size_t tile = static_cast<size_t>(y >> tileShift) * tiles.columns +
-                                        static_cast<size_t>(x >> tileShift);
-                    const bool inside = x >= changed.left && x < changed.right &&
-                                        y >= changed.top && y < changed.bottom;
-                    ASSERT_TRUE(inside || before[i] == buffer.pixels[i])
-                        << "frame " << frame << " changed " << x << "," << y << " outside the box";
-                    ASSERT_TRUE(tiles.marked[tile] != 0 || before[i] == buffer.pixels[i])
-                        << "frame " << frame << " changed " << x << "," << y << " in no marked tile";
-                    if (before[i] != 0 || buffer.pixels[i] != 0) tileLit[tile] = true;
+        for (const SaverSettings& setting : settings) {
+            SCOPED_TRACE(::testing::Message() << setting.speed << " on a screen of " << screen.width);
+            const bool miniature = screen.width != 0;
+            Buffer buffer(321, 243);
+            RasterFrame raster;
+            AttachRasterSurface(raster, buffer.Surface(), screen.width, screen.height);
+            AnimationState state = FreshState(setting);
+            const std::set<int32_t> checked = {0, 1, 99, 150, 255, 399};
+            for (int32_t frame = 0; frame < 400; ++frame) {
+                const std::vector<uint32_t> before = buffer.pixels;
+                const PixelBox changed = DrawNextRasterFrame(raster, state, setting);
+                const TileMarks& tiles = raster.changedTiles;
+                std::vector<bool> tileLit(tiles.marked.size(), false);
+                for (int32_t y = 0; y < buffer.height; ++y) {
+                    for (int32_t x = 0; x < buffer.width; ++x) {
+                        const size_t i = static_cast<size_t>(y) * buffer.width + x;
+                        const size_t tile =
+                            static_cast<size_t>(y >> tileShift) * tiles.columns + static_cast<size_t>(x >> tileShift);
+                        const bool inside =
+                            x >= changed.left && x < changed.right && y >= changed.top && y < changed.bottom;
+                        ASSERT_TRUE(inside || before[i] == buffer.pixels[i])
+                            << "frame " << frame << " changed " << x << "," << y << " outside the box";
+                        ASSERT_TRUE(tiles.marked[tile] != 0 || before[i] == buffer.pixels[i])
+                            << "frame " << frame << " changed " << x << "," << y << " in no marked tile";
+                        if (before[i] != 0 || buffer.pixels[i] != 0) tileLit[tile] = true;
+                    }
+                }
+                for (size_t tile = 0; tile < tileLit.size(); ++tile) {
+                    ASSERT_TRUE(tileLit[tile] || tiles.marked[tile] == 0 || miniature)
+                        << "frame " << frame << " marked tile " << tile << ", which holds no lit pixel";
+                }
+                if (checked.count(frame) == 1) {
+                    ASSERT_EQ(buffer.pixels, FrameFromScratch(frame, 321, 243, setting, screen.width, screen.height))
+                        << "frame " << frame;
                 }
             }
-            for (size_t tile = 0; tile < tileLit.size(); ++tile) {
-                ASSERT_TRUE(tileLit[tile] || tiles.marked[tile] == 0 || miniature)
-                    << "frame " << frame << " marked tile " << tile << ", which holds no lit pixel";
-            }
-            if (checked.count(frame) == 1) {
-                ASSERT_EQ(buffer.pixels, FrameFromScratch(frame, 321, 243, setting, screen.width, screen.height))
-                    << "frame " << frame;
-            }
         }
-    }
 }
 
 // The first frame at 800 x 600 with the defaults: green strokes on black, among them the first

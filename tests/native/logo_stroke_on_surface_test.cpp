@@ -14,19 +14,19 @@ TEST(StrokeOnSurface, BoxOfTheEndsAgainstTheSurface) {
         bool mayTouch;
     } cases[] = {
         {10, 10, 20, 20, true},
-        {-5, -5, -1, 30, false},           // left of the surface
-        {100, 0, 500, 49, false},          // right of it: column 100 is outside
-        {99, 60, 0, 50, false},            // below it: row 50 is outside
-        {0, -1, 99, -9, false},            // above it
-        {-1, -1, 0, 0, true},              // the end point reaches pixel 0,0
-        {99, 49, 200, 200, true},          // starts on the last pixel
-        {-1000, 25, 1000, 25, true},       // spans it from side to side
+        {-5, -5, -1, 30, false},      // left of the surface
+        {100, 0, 500, 49, false},     // right of it: column 100 is outside
+        {99, 60, 0, 50, false},       // below it: row 50 is outside
+        {0, -1, 99, -9, false},       // above it
+        {-1, -1, 0, 0, true},         // the end point reaches pixel 0,0
+        {99, 49, 200, 200, true},     // starts on the last pixel
+        {-1000, 25, 1000, 25, true},  // spans it from side to side
         {-1000, -1000, 1000, -1000, false},
-        {-30, 80, 130, -30, true},         // its box overlaps the surface (whether the line does or not)
+        {-30, 80, 130, -30, true},  // its box overlaps the surface (whether the line does or not)
         {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, true},
         {INT32_MIN, 10, INT32_MIN, 20, false},
         {INT32_MAX, 10, INT32_MAX, 20, false},
-        {5, 5, 5, 5, true},                // zero length: GDI draws nothing, but it is on the surface
+        {5, 5, 5, 5, true},  // zero length: GDI draws nothing, but it is on the surface
     };
     for (const auto& c : cases) {
         EXPECT_EQ(StrokeMayTouchSurface(c.x0, c.y0, c.x1, c.y1, 100, 50), c.mayTouch)

@@ -73,24 +73,29 @@ TEST(RasterizeStroke, LightsTheKnownPixelsOfEachLine) {
         {"clipped top", 2, -5, 2, 2, {{2, 0}, {2, 1}}},
         {"clipped bottom", 1, 2, 1, 9, {{1, 2}, {1, 3}, {1, 4}, {1, 5}}},
         {"clipped at a corner", -2, -2, 3, 3, {{0, 0}, {1, 1}, {2, 2}}},
-        {"shallow, clipped above and below", -1, -2, 9, 8,
-         {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}}},
+        {"shallow, clipped above and below", -1, -2, 9, 8, {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}}},
         {"wholly outside", -100, -100, -1, 50, {}},
         {"beside the surface", 8, 0, 8, 6, {}},
         // Far-off ends: only exact arithmetic finds the pixels of these.
-        {"the whole 32-bit diagonal", small, small, big, big,
-         {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}},
-        {"far-off, just past the half", small, 0, big, 1,
+        {"the whole 32-bit diagonal", small, small, big, big, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}},
+        {"far-off, just past the half",
+         small,
+         0,
+         big,
+         1,
          {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}},
-        {"far-off, just short of the half", big, 0, small, 1,
+        {"far-off, just short of the half",
+         big,
+         0,
+         small,
+         1,
          {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}}},
         {"far-off, steep", 2, small, 3, big, {{3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}}},
     };
     for (const auto& line : lines) {
         SCOPED_TRACE(line.what);
         Canvas canvas(8, 6);
-        const PixelBox box =
-            RasterizeStroke(canvas.Surface(), line.x0, line.y0, line.x1, line.y1, pen);
+        const PixelBox box = RasterizeStroke(canvas.Surface(), line.x0, line.y0, line.x1, line.y1, pen);
         EXPECT_EQ(canvas.Lit(), line.pixels);
         EXPECT_TRUE(SameBox(box, BoxOf(line.pixels)));
     }
@@ -109,8 +114,7 @@ TEST(RasterizeStroke, KeepsToTheRowsOfAStridedBuffer) {
 
 // The definition, step by step, for lines short enough to walk: one pixel per step of the longer
 // axis, the other coordinate rounded half toward the upper or left pixel.
-std::set<Pixel> WalkLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int32_t width,
-                         int32_t height) {
+std::set<Pixel> WalkLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int32_t width, int32_t height) {
     std::set<Pixel> lit;
     const int64_t dx = x1 - x0;
     const int64_t dy = y1 - y0;

@@ -17,8 +17,7 @@ std::set<Tile> Marked(const TileMarks& marks) {
     std::set<Tile> tiles;
     for (int32_t row = 0; row < marks.rows; ++row)
         for (int32_t column = 0; column < marks.columns; ++column)
-            if (marks.marked[static_cast<size_t>(row) * marks.columns + column] != 0)
-                tiles.insert({column, row});
+            if (marks.marked[static_cast<size_t>(row) * marks.columns + column] != 0) tiles.insert({column, row});
     return tiles;
 }
 
@@ -42,8 +41,7 @@ TEST(TileMarks, RasterizeStrokeMarksTheTilesOfTheLitPixelsAndNoOthers) {
         std::set<Tile> lit;
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x)
-                if (pixels[static_cast<size_t>(y) * width + x] != 0)
-                    lit.insert({x >> tileShift, y >> tileShift});
+                if (pixels[static_cast<size_t>(y) * width + x] != 0) lit.insert({x >> tileShift, y >> tileShift});
         ASSERT_EQ(Marked(marks), lit) << x0 << "," << y0 << " to " << x1 << "," << y1;
     }
 }
@@ -60,8 +58,7 @@ TEST(TileMarks, MarkedTilesBecomeBandedBoxes) {
         {{{0, 0}}, {{0, 0, t, t}}},
         {{{1, 0}, {2, 0}, {3, 0}}, {{t, 0, 3 * t + 7, t}}},
         {{{3, 2}, {0, 2}, {2, 1}, {0, 0}, {1, 0}},
-         {{0, 0, 2 * t, t}, {2 * t, t, 3 * t, 2 * t}, {0, 2 * t, t, 2 * t + 3},
-          {3 * t, 2 * t, 3 * t + 7, 2 * t + 3}}},
+         {{0, 0, 2 * t, t}, {2 * t, t, 3 * t, 2 * t}, {0, 2 * t, t, 2 * t + 3}, {3 * t, 2 * t, 3 * t + 7, 2 * t + 3}}},
     };
     for (const auto& c : cases) {
         TileMarks marks;

@@ -60,10 +60,16 @@ TEST(SettingsFileText, ReadsAsTheProfileFunctionsDo) {
         {"comment-like lines are other keys", "[Setting]\n;speed=9\n#len=1\nspeed=2\n", {2, 50, 150, 250.0f}},
         {"extreme margin", "[Setting]\nlen=9e99\n", {4, 50, 150, inf}},
         {"negative values", "[Setting]\nspeed=-999\nlen=-1.5\n", {-999, 50, 150, -1.5f}},
-        {"NUL ends a value", Bytes("[Setting]\nspeed=1\0" "9\n"), {1, 50, 150, 250.0f}},
+        {"NUL ends a value",
+         Bytes("[Setting]\nspeed=1\0"
+               "9\n"),
+         {1, 50, 150, 250.0f}},
         {"header without ']' is a key line", "[Setting]\n[Other\nspeed=5\n", {5, 50, 150, 250.0f}},
         {"'=' in the section name line", "[Setting=x]\nspeed=5\n", defaults},
-        {"binary junk", Bytes("\xff\xfe[\0]\n=\n==\n[Setting]\n\x80" "=1\nlen==5\n"), {4, 50, 150, 0.0f}},
+        {"binary junk",
+         Bytes("\xff\xfe[\0]\n=\n==\n[Setting]\n\x80"
+               "=1\nlen==5\n"),
+         {4, 50, 150, 0.0f}},
     };
     for (const FileCase& c : cases) {
         ExpectSettings(SettingsFromFileText(c.text), c.expected, c.what);
@@ -80,25 +86,22 @@ TEST(SettingsFileText, WritesOnlyTheFourKeys) {
     const SaverSettings settings = {-20, 0, 999, 12.5f};
     const WriteCase cases[] = {
         {"empty file", "", "[Setting]\nspeed=-20\nX-offset=0\nY-offset=999\nlen=12.5\n"},
-        {"section missing, others kept",
-         "; my notes\n[Other]\na=1\n",
+        {"section missing, others kept", "; my notes\n[Other]\na=1\n",
          "; my notes\n[Other]\na=1\n\n[Setting]\nspeed=-20\nX-offset=0\nY-offset=999\nlen=12.5\n"},
         {"no newline at the end", "[Other]\na=1",
          "[Other]\na=1\n\n[Setting]\nspeed=-20\nX-offset=0\nY-offset=999\nlen=12.5\n"},
         {"values replaced in place, spelling and blanks kept",
          "[other]\nspeed=1\n[SETTING]\n  Speed = 4 \nfoo=bar\nlen=\"250\"\n\n[Next]\nX-offset=7\n",
-         "[other]\nspeed=1\n[SETTING]\n  Speed = -20 \nfoo=bar\nlen=12.5\nX-offset=0\nY-offset=999\n\n[Next]\nX-offset=7\n"},
-        {"CRLF kept and used for new lines",
-         "[Setting]\r\nspeed=4\r\n",
+         "[other]\nspeed=1\n[SETTING]\n  Speed = -20 "
+         "\nfoo=bar\nlen=12.5\nX-offset=0\nY-offset=999\n\n[Next]\nX-offset=7\n"},
+        {"CRLF kept and used for new lines", "[Setting]\r\nspeed=4\r\n",
          "[Setting]\r\nspeed=-20\r\nX-offset=0\r\nY-offset=999\r\nlen=12.5\r\n"},
-        {"last line without newline",
-         "[Setting]\nspeed=4",
+        {"last line without newline", "[Setting]\nspeed=4",
          "[Setting]\nspeed=-20\nX-offset=0\nY-offset=999\nlen=12.5\n"},
         {"key without '=' gets one; later duplicates stay",
          "[Setting]\nspeed\nspeed=8\nX-offset=1\nY-offset=2\nlen=3\n",
          "[Setting]\nspeed=-20\nspeed=8\nX-offset=0\nY-offset=999\nlen=12.5\n"},
-        {"only the first section changes",
-         "\xEF\xBB\xBF[Setting]\nlen=1\n[Setting]\nlen=2\n",
+        {"only the first section changes", "\xEF\xBB\xBF[Setting]\nlen=1\n[Setting]\nlen=2\n",
          "\xEF\xBB\xBF[Setting]\nlen=12.5\nspeed=-20\nX-offset=0\nY-offset=999\n[Setting]\nlen=2\n"},
     };
     for (const WriteCase& c : cases) {
@@ -140,9 +143,9 @@ TEST(SettingsFileText, MarginTextIsTheNearestInFourCharacters) {
         float margin;
         const char* text;
     } cases[] = {
-        {250.0f, "250"}, {12.5f, "12.5"}, {1.25f, "1.25"}, {0.125f, ".125"}, {0.5f, ".5"},
-        {-9.5f, "-9.5"}, {-0.25f, "-.25"}, {-999.0f, "-999"}, {9999.0f, "9999"}, {0.0f, "0"},
-        {-0.0f, "0"}, {999.96f, "1000"}, {-0.0001f, "0"}, {123.4f, "123"},
+        {250.0f, "250"}, {12.5f, "12.5"},   {1.25f, "1.25"},   {0.125f, ".125"},  {0.5f, ".5"},
+        {-9.5f, "-9.5"}, {-0.25f, "-.25"},  {-999.0f, "-999"}, {9999.0f, "9999"}, {0.0f, "0"},
+        {-0.0f, "0"},    {999.96f, "1000"}, {-0.0001f, "0"},   {123.4f, "123"},
     };
     for (const auto& c : cases) {
         char text[settingMarginTextSize];

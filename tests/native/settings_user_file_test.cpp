@@ -335,7 +335,8 @@ TEST_F(UserSettingsFile, SaveOverAChangedFileAsksFirst) {
     EXPECT_EQ(ReadText(file), theirs);
     EXPECT_EQ(seen.text, theirs);
     ASSERT_EQ(SaveUserSettingsUnlessChanged(config.c_str(), nullptr, {5, 6, 7, 8.0f}, seen, message),
-              SaveOutcome::saved) << message;
+              SaveOutcome::saved)
+        << message;
     EXPECT_EQ(ReadText(file), "[Setting]\nspeed=5\nX-offset=6\nY-offset=7\nlen=8\n[Theirs]\nkept=1\n");
     EXPECT_EQ(seen.text, ReadText(file));
 
@@ -392,8 +393,7 @@ TEST_F(UserSettingsFile, UnwritableFolderLeavesTheOldFile) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "saving should fail; message: " << message;
     EXPECT_NE(message.find(folder), std::string::npos) << message;
     EXPECT_EQ(ReadText(file), old);
-    EXPECT_EQ(std::system(("test $(ls -A '" + folder + "' | wc -l) = 1").c_str()), 0)
-        << "no temporary file left";
+    EXPECT_EQ(std::system(("test $(ls -A '" + folder + "' | wc -l) = 1").c_str()), 0) << "no temporary file left";
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ TEST(FormFields, EachFieldIsOneMemberOfTheRecord) {
     SaverSettings settings = {0, 0, 0, 0.0f};
     const double values[formFieldCount] = {-7, 12.5, 31, 999};
     for (int i = 0; i < formFieldCount; ++i) SetFieldValue(formFields[i], settings, values[i]);
-    for (int i = 0; i < formFieldCount; ++i) EXPECT_EQ(FieldValue(formFields[i], settings), values[i]) << formFields[i].option;
+    for (int i = 0; i < formFieldCount; ++i)
+        EXPECT_EQ(FieldValue(formFields[i], settings), values[i]) << formFields[i].option;
     EXPECT_EQ(settings.speed, -7);
     EXPECT_EQ(settings.margin, 12.5f);
     EXPECT_EQ(settings.xOffset, 31);

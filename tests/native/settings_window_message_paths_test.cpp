@@ -29,7 +29,8 @@ TEST(MessagePaths, EachPathThatFitsALineStaysWhole) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> whole;
-        for (const TextSpan& span : WholePaths(c.text)) whole.push_back(c.text.substr(span.start, span.end - span.start));
+        for (const TextSpan& span : WholePaths(c.text))
+            whole.push_back(c.text.substr(span.start, span.end - span.start));
         EXPECT_EQ(whole, c.whole) << c.text;
     }
 }

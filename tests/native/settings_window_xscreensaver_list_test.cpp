@@ -16,9 +16,11 @@ TEST(XScreenSaverList, AnEntryThatIsSwitchedOnAndRunsCorvantisNamesIt) {
         bool names;
     };
     const Case cases[] = {
-        {"programs:\t\t\t\t\\\n\t\t\t\tmaze -root\t\t\\n\\\n\t\t\t\tcorvantis -root -speed 7\t\\n\\\n\t\t\t\tqix -root\\n\n",
+        {"programs:\t\t\t\t\\\n\t\t\t\tmaze -root\t\t\\n\\\n\t\t\t\tcorvantis -root -speed 7\t\\n\\\n\t\t\t\tqix "
+         "-root\\n\n",
          true, true},
-        {"*programs:\t\\\n\t\tmaze --root\t\\n\\\n- GL:\t\tsuperquadrics --root\t\\n\\\n\t\tcorvantis -root\t\\n\\\n", true, true},
+        {"*programs:\t\\\n\t\tmaze --root\t\\n\\\n- GL:\t\tsuperquadrics --root\t\\n\\\n\t\tcorvantis -root\t\\n\\\n",
+         true, true},
         {"programs: /usr/libexec/xscreensaver/corvantis -root\n", true, true},
         {"programs: GL: \"Corvantis (mine)\" corvantis -root \\n\\\n qix -root\n", true, true},
         {"programs:\t\\\n-\t\tcorvantis -root\t\\n\\\n\t\tqix -root\t\\n\\\n", true, false},  // switched off

@@ -11,9 +11,9 @@
 namespace {
 
 // Every character form that xkb hands over: one to four bytes of UTF-8.
-constexpr std::string_view a = "a";              // 1 byte
-constexpr std::string_view eAcute = "\xC3\xA9";  // é, 2 bytes
-constexpr std::string_view euro = "\xE2\x82\xAC";  // €, 3 bytes
+constexpr std::string_view a = "a";                    // 1 byte
+constexpr std::string_view eAcute = "\xC3\xA9";        // é, 2 bytes
+constexpr std::string_view euro = "\xE2\x82\xAC";      // €, 3 bytes
 constexpr std::string_view clef = "\xF0\x9D\x84\x9E";  // 𝄞, 4 bytes
 
 TEST(UnlockPasswordBuffer, BackspaceRemovesOneWholeCharacterOfAnyLength) {
@@ -24,8 +24,11 @@ TEST(UnlockPasswordBuffer, BackspaceRemovesOneWholeCharacterOfAnyLength) {
     const struct {
         std::string_view left;
         size_t characters;
-    } steps[] = {{"a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E", 4}, {"a\xC3\xA9\xE2\x82\xAC", 3}, {"a\xC3\xA9", 2},
-                 {"a", 1}, {"", 0}};
+    } steps[] = {{"a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E", 4},
+                 {"a\xC3\xA9\xE2\x82\xAC", 3},
+                 {"a\xC3\xA9", 2},
+                 {"a", 1},
+                 {"", 0}};
     for (const auto& step : steps) {
         ASSERT_TRUE(RemoveLastCharacter(password));
         EXPECT_EQ(PasswordView(password), step.left);
@@ -42,10 +45,10 @@ TEST(UnlockPasswordBuffer, BackspaceRemovesOneWholeCharacterOfAnyLength) {
 TEST(UnlockPasswordBuffer, RefusesWhatIsNotCleanUtf8AndWhatDoesNotFit) {
     PasswordBuffer password;
     ASSERT_TRUE(AppendPassword(password, "x"));
-    for (std::string_view bad : {std::string_view(), std::string_view("\0", 1), std::string_view("a\0b", 3),
-                                 std::string_view("\x80"), std::string_view("\xC3"), std::string_view("\xC0\xAF"),
-                                 std::string_view("\xED\xA0\x80"), std::string_view("\xF4\x90\x80\x80"),
-                                 std::string_view("\xE2\x82"), std::string_view("\xFF")}) {
+    for (std::string_view bad :
+         {std::string_view(), std::string_view("\0", 1), std::string_view("a\0b", 3), std::string_view("\x80"),
+          std::string_view("\xC3"), std::string_view("\xC0\xAF"), std::string_view("\xED\xA0\x80"),
+          std::string_view("\xF4\x90\x80\x80"), std::string_view("\xE2\x82"), std::string_view("\xFF")}) {
         EXPECT_FALSE(AppendPassword(password, bad)) << "bytes: " << bad.size();
         EXPECT_EQ(PasswordView(password), "x");
     }
@@ -113,7 +116,8 @@ TEST(UnlockPasswordBuffer, WorksUnlockedWhereMlockIsRefused) {
 #if !defined(__SANITIZE_ADDRESS__)  // AddressSanitizer makes mlock a no-op that succeeds
         if (password.locked) _exit(5);
 #endif
-        if (!AppendPassword(password, "ab") || !RemoveLastCharacter(password) || PasswordView(password) != "a") _exit(6);
+        if (!AppendPassword(password, "ab") || !RemoveLastCharacter(password) || PasswordView(password) != "a")
+            _exit(6);
         _exit(0);
     }
     int status = 0;

@@ -42,13 +42,14 @@ protected:
         Write("deny", "auth required pam_deny.so\naccount required pam_permit.so\n");
         Write("account-deny", "auth required pam_permit.so\naccount requisite pam_deny.so\n");
         // Accepts exactly one password: pam_exec hands the password it asked for to the program.
-        Write("exact.sh", "#!/bin/bash\nIFS= read -r -d '' typed\n[ \"$typed\" = 'p\xC3\xA4ss w\xC3\xB6rd \xE2\x82\xAC' ]\n",
-              0755);
+        Write("exact.sh",
+              "#!/bin/bash\nIFS= read -r -d '' typed\n[ \"$typed\" = 'p\xC3\xA4ss w\xC3\xB6rd \xE2\x82\xAC' ]\n", 0755);
         Write("exact", "auth [success=1 default=ignore] pam_exec.so quiet expose_authtok " + folder +
                            "/exact.sh\nauth requisite pam_deny.so\nauth required pam_permit.so\n"
                            "account required pam_permit.so\n");
         // Answers only once the test makes the gate file (or after a minute, refusing).
-        Write("gate.sh", "#!/bin/bash\nfor i in $(seq 6000); do [ -e '" + gate + "' ] && exit 0; sleep 0.01; done\nexit 1\n",
+        Write("gate.sh",
+              "#!/bin/bash\nfor i in $(seq 6000); do [ -e '" + gate + "' ] && exit 0; sleep 0.01; done\nexit 1\n",
               0755);
         Write("gated", "auth required pam_exec.so quiet " + folder + "/gate.sh\naccount required pam_permit.so\n");
     }

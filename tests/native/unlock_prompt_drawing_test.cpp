@@ -31,8 +31,7 @@ Prompt Shows(PromptShows shows, size_t characters = 0, bool caps = false, std::s
     return prompt;
 }
 
-const std::string longReason =
-    "PAM refuses the account: " + std::string(300, 'x') + " \xE2\x80\xA6 \xC3\xA9 \x01 end";
+const std::string longReason = "PAM refuses the account: " + std::string(300, 'x') + " \xE2\x80\xA6 \xC3\xA9 \x01 end";
 
 std::vector<Prompt> EveryLook() {
     return {Shows(PromptShows::typing),

@@ -16,11 +16,21 @@ struct Step {
     double at = 0.0;
 };
 
-Step Text(std::string_view text, double at = 0.0) { return {{Kind::text, text, false}, at}; }
-Step Key(Kind kind, double at = 0.0) { return {{kind, {}, false}, at}; }
-Step Caps(bool on) { return {{Kind::capsLock, {}, on}, 0.0}; }
-Step Failed(std::string_view reason, double at = 0.0) { return {{Kind::checkFailed, reason, false}, at}; }
-Step Tick(double at) { return {{Kind::tick, {}, false}, at}; }
+Step Text(std::string_view text, double at = 0.0) {
+    return {{Kind::text, text, false}, at};
+}
+Step Key(Kind kind, double at = 0.0) {
+    return {{kind, {}, false}, at};
+}
+Step Caps(bool on) {
+    return {{Kind::capsLock, {}, on}, 0.0};
+}
+Step Failed(std::string_view reason, double at = 0.0) {
+    return {{Kind::checkFailed, reason, false}, at};
+}
+Step Tick(double at) {
+    return {{Kind::tick, {}, false}, at};
+}
 
 // The prompt as the lock screen runs it: a started check takes the buffer's password (as
 // StartPasswordCheck does), which is recorded here.
@@ -62,49 +72,93 @@ TEST(UnlockPrompt, EventSequences) {
         {"a key without text shows the prompt", {Key(Kind::otherKey)}, PromptShows::typing, "", {}},
         {"Escape shows the prompt", {Key(Kind::clear)}, PromptShows::typing, "", {}},
         {"Enter with nothing typed only shows the prompt", {enter, enter}, PromptShows::typing, "", {}},
-        {"Backspace removes the last character", {Text("a"), Text("b"), Text("c"), Key(Kind::backspace)},
-         PromptShows::typing, "ab", {}},
+        {"Backspace removes the last character",
+         {Text("a"), Text("b"), Text("c"), Key(Kind::backspace)},
+         PromptShows::typing,
+         "ab",
+         {}},
         {"Backspace on nothing does nothing", {Key(Kind::backspace), Text("a")}, PromptShows::typing, "a", {}},
-        {"clear (Escape, Ctrl+U) removes everything", {Text("a"), Text("b"), Key(Kind::clear)},
-         PromptShows::typing, "", {}},
+        {"clear (Escape, Ctrl+U) removes everything",
+         {Text("a"), Text("b"), Key(Kind::clear)},
+         PromptShows::typing,
+         "",
+         {}},
         {"Enter checks what was typed", {Text("a"), Text("b"), enter}, PromptShows::checking, "", {"ab"}},
         {"a refusal shows the wrong password", {Text("a"), enter, refused}, PromptShows::wrong, "", {"a"}},
-        {"typing after a refusal is a new try", {Text("a"), enter, refused, Text("b")}, PromptShows::typing, "b",
+        {"typing after a refusal is a new try",
+         {Text("a"), enter, refused, Text("b")},
+         PromptShows::typing,
+         "b",
          {"a"}},
         {"Enter or a key that types nothing leaves the refusal shown",
          {Text("a"), enter, refused, enter, Key(Kind::otherKey), Key(Kind::backspace), Key(Kind::clear)},
-         PromptShows::wrong, "", {"a"}},
-        {"a failed check shows its reason", {Text("a"), enter, Failed("PAM has no service file")},
-         PromptShows::error, "", {"a"}},
+         PromptShows::wrong,
+         "",
+         {"a"}},
+        {"a failed check shows its reason",
+         {Text("a"), enter, Failed("PAM has no service file")},
+         PromptShows::error,
+         "",
+         {"a"}},
         {"the right password unlocks", {Text("a"), enter, accepted}, PromptShows::checking, "", {"a"}, true},
         {"keys during a check are the next try",
-         {Text("a"), enter, Text("b"), Text("c"), Key(Kind::backspace), Text("d")}, PromptShows::checking, "bd",
+         {Text("a"), enter, Text("b"), Text("c"), Key(Kind::backspace), Text("d")},
+         PromptShows::checking,
+         "bd",
          {"a"}},
-        {"Enter during a check starts no second check", {Text("a"), enter, Text("b"), enter},
-         PromptShows::checking, "b", {"a"}},
+        {"Enter during a check starts no second check",
+         {Text("a"), enter, Text("b"), enter},
+         PromptShows::checking,
+         "b",
+         {"a"}},
         {"the next try keeps through a refusal and is checked on Enter",
-         {Text("a"), enter, Text("b"), refused, enter}, PromptShows::checking, "", {"a", "b"}},
-        {"clear during a check empties the next try", {Text("a"), enter, Text("b"), Key(Kind::clear), refused},
-         PromptShows::wrong, "", {"a"}},
-        {"an unlock forgets the next try", {Text("a"), enter, Text("b"), accepted}, PromptShows::checking, "",
-         {"a"}, true},
+         {Text("a"), enter, Text("b"), refused, enter},
+         PromptShows::checking,
+         "",
+         {"a", "b"}},
+        {"clear during a check empties the next try",
+         {Text("a"), enter, Text("b"), Key(Kind::clear), refused},
+         PromptShows::wrong,
+         "",
+         {"a"}},
+        {"an unlock forgets the next try",
+         {Text("a"), enter, Text("b"), accepted},
+         PromptShows::checking,
+         "",
+         {"a"},
+         true},
         {"answers with no check running count for nothing",
-         {accepted, Text("a"), refused, Failed("x")}, PromptShows::typing, "a", {}},
-        {"a second answer after the first counts for nothing", {Text("a"), enter, refused, accepted},
-         PromptShows::wrong, "", {"a"}},
-        {"shows until the hide time has passed", {Text("a", 0), Tick(9.9)}, PromptShows::typing, "a", {}},
-        {"hides after the hide time and forgets what was typed", {Text("a", 0), Tick(10)}, PromptShows::hidden, "",
+         {accepted, Text("a"), refused, Failed("x")},
+         PromptShows::typing,
+         "a",
          {}},
-        {"each key starts the hide time anew", {Text("a", 0), Key(Kind::otherKey, 8), Tick(17)},
-         PromptShows::typing, "a", {}},
-        {"never hides while a check runs", {Text("a", 0), Key(Kind::enter, 1), Tick(100)}, PromptShows::checking,
-         "", {"a"}},
+        {"a second answer after the first counts for nothing",
+         {Text("a"), enter, refused, accepted},
+         PromptShows::wrong,
+         "",
+         {"a"}},
+        {"shows until the hide time has passed", {Text("a", 0), Tick(9.9)}, PromptShows::typing, "a", {}},
+        {"hides after the hide time and forgets what was typed", {Text("a", 0), Tick(10)}, PromptShows::hidden, "", {}},
+        {"each key starts the hide time anew",
+         {Text("a", 0), Key(Kind::otherKey, 8), Tick(17)},
+         PromptShows::typing,
+         "a",
+         {}},
+        {"never hides while a check runs",
+         {Text("a", 0), Key(Kind::enter, 1), Tick(100)},
+         PromptShows::checking,
+         "",
+         {"a"}},
         {"an answer starts the hide time anew",
          {Text("a", 0), Key(Kind::enter, 1), Step{{Kind::checkRefused, {}, false}, 8}, Tick(17.5)},
-         PromptShows::wrong, "", {"a"}},
+         PromptShows::wrong,
+         "",
+         {"a"}},
         {"a hidden refusal is gone: the next key types",
          {Text("a", 0), Key(Kind::enter, 1), Step{{Kind::checkRefused, {}, false}, 2}, Tick(12), Text("b", 13)},
-         PromptShows::typing, "b", {"a"}},
+         PromptShows::typing,
+         "b",
+         {"a"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -39,21 +39,39 @@ TEST(OutputPlan, CoversOutputsAsEachModeAsks) {
         std::string covers;
         bool startedAfter;
     } cases[] = {
-        {"saver: the animation on the first, black elsewhere", Options(WaylandMode::saver), {},
-         {plain, plain, plain}, "0a 1b 2b", true},
-        {"saver: an output not yet described waits", Options(WaylandMode::saver), {},
-         {undescribed, plain}, "1a", true},
-        {"saver: a new output after the start is black", Options(WaylandMode::saver), {true, false, true},
-         {covered, plain}, "1b", true},
-        {"saver --output: the animation on the named one only", Options(WaylandMode::saver, "B"), {},
-         {plain, named}, "0b 1a", true},
+        {"saver: the animation on the first, black elsewhere",
+         Options(WaylandMode::saver),
+         {},
+         {plain, plain, plain},
+         "0a 1b 2b",
+         true},
+        {"saver: an output not yet described waits", Options(WaylandMode::saver), {}, {undescribed, plain}, "1a", true},
+        {"saver: a new output after the start is black",
+         Options(WaylandMode::saver),
+         {true, false, true},
+         {covered, plain},
+         "1b",
+         true},
+        {"saver --output: the animation on the named one only",
+         Options(WaylandMode::saver, "B"),
+         {},
+         {plain, named},
+         "0b 1a",
+         true},
         {"saver --every-output", Options(WaylandMode::saver, "", true), {}, {plain, plain}, "0a 1a", true},
-        {"saver: the carried animation goes to the next new output", Options(WaylandMode::saver),
-         {true, true, false}, {plain, plain}, "0b+ 1b", true},
-        {"background: every output", Options(WaylandMode::background), {}, {plain, covered, plain}, "0a 2a",
+        {"saver: the carried animation goes to the next new output",
+         Options(WaylandMode::saver),
+         {true, true, false},
+         {plain, plain},
+         "0b+ 1b",
+         true},
+        {"background: every output", Options(WaylandMode::background), {}, {plain, covered, plain}, "0a 2a", false},
+        {"background --output: the named one only",
+         Options(WaylandMode::background, "B"),
+         {},
+         {plain, named},
+         "1a",
          false},
-        {"background --output: the named one only", Options(WaylandMode::background, "B"), {},
-         {plain, named}, "1a", false},
         {"window: covers nothing", Options(WaylandMode::window), {}, {plain, plain}, "", false},
     };
     for (const auto& c : cases) {
@@ -68,7 +86,8 @@ TEST(OutputPlan, CoversOutputsAsEachModeAsks) {
 // picture left does it wait for the next output to come.
 TEST(OutputPlan, TheFirstPictureLeftTakesTheCarriedAnimation) {
     const OutputPlanState carrying = {true, true, true};
-    const OutputPlan plan = PlanOutputs(Options(WaylandMode::saver), carrying, std::vector<OutputView>{{true, true, false}});
+    const OutputPlan plan =
+        PlanOutputs(Options(WaylandMode::saver), carrying, std::vector<OutputView>{{true, true, false}});
     EXPECT_TRUE(plan.firstPictureTakesCarried);
     EXPECT_FALSE(plan.after.carrying);
     EXPECT_TRUE(plan.covers.empty());

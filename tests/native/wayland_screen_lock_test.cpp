@@ -31,8 +31,12 @@ unsigned DidOf(const LockActions& actions) {
 // The facts of a row: the time, then what holds of the screen.
 constexpr unsigned covered = 1, keyboardAway = 2, hidden = 4, keyboardOnOurs = 8, noKeyboard = 16;
 LockFacts At(double now, unsigned facts) {
-    return {now, (facts & covered) != 0, (facts & keyboardAway) != 0, (facts & hidden) != 0,
-            (facts & keyboardOnOurs) != 0, (facts & noKeyboard) != 0};
+    return {now,
+            (facts & covered) != 0,
+            (facts & keyboardAway) != 0,
+            (facts & hidden) != 0,
+            (facts & keyboardOnOurs) != 0,
+            (facts & noKeyboard) != 0};
 }
 
 struct Row {
@@ -49,8 +53,8 @@ constexpr LockEvent everyEvent[] = {LockEvent::tick,           LockEvent::input,
                                     LockEvent::keyboardFought, LockEvent::keyboardBack, LockEvent::startedUnseen,
                                     LockEvent::hidden,         LockEvent::shown,        LockEvent::commandSucceeded,
                                     LockEvent::commandFailed};
-constexpr LockState everyState[] = {LockState::saving,   LockState::lockDue,     LockState::locking,
-                                    LockState::lockAsked, LockState::lockedOwn,   LockState::lockedOther,
+constexpr LockState everyState[] = {LockState::saving,    LockState::lockDue,   LockState::locking,
+                                    LockState::lockAsked, LockState::lockedOwn, LockState::lockedOther,
                                     LockState::underLock};
 // Whether the saver stands aside when it is in a state, for the rows.
 bool AsideIn(LockState state) {
@@ -95,8 +99,7 @@ const std::vector<Row> rows = {
     {"due: input, covered", S::lockDue, 30, E::input, At(31, plain), S::locking, starts | stepsAside | renews},
     {"due: the keyboard taken", S::lockDue, 30, E::keyboardTaken, At(31, keyboardAway), S::lockDue,
      stepsAside | renews},
-    {"due: a fight over the keyboard", S::lockDue, 30, E::keyboardFought, At(31, 0), S::lockDue,
-     stepsAside | renews},
+    {"due: a fight over the keyboard", S::lockDue, 30, E::keyboardFought, At(31, 0), S::lockDue, stepsAside | renews},
     {"due: the keyboard back", S::lockDue, 30, E::keyboardBack, At(31, 0), S::lockDue, nothing},
     {"due: started under a lock", S::lockDue, 30, E::startedUnseen, At(31, keyboardAway), S::underLock, nothing},
     {"due: hidden", S::lockDue, 30, E::hidden, At(31, hidden), S::lockDue, stepsAside},
@@ -122,10 +125,10 @@ const std::vector<Row> rows = {
      At(31, covered | keyboardAway), S::locking, ends},
     {"locking: success while hidden ends the saver", S::locking, never, E::commandSucceeded, At(31, covered | hidden),
      S::locking, ends},
-    {"locking: success with the keyboard here: a lock asked for", S::locking, never, E::commandSucceeded,
-     At(31, plain), S::lockAsked, nothing},
-    {"locking: success on a seat without a keyboard: the saver stays below", S::locking, never,
-     E::commandSucceeded, At(31, covered | noKeyboard), S::lockedOther, nothing},
+    {"locking: success with the keyboard here: a lock asked for", S::locking, never, E::commandSucceeded, At(31, plain),
+     S::lockAsked, nothing},
+    {"locking: success on a seat without a keyboard: the saver stays below", S::locking, never, E::commandSucceeded,
+     At(31, covered | noKeyboard), S::lockedOther, nothing},
     {"locking: failure gives the saver back", S::locking, never, E::commandFailed, At(31, plain), S::saving, rises},
     {"locking: failure while another holds the keyboard", S::locking, never, E::commandFailed,
      At(31, covered | keyboardAway), S::lockedOther, nothing},
@@ -164,8 +167,8 @@ const std::vector<Row> rows = {
     {"own lock: its command ends", S::lockedOwn, never, E::commandSucceeded, At(40, covered | keyboardAway),
      S::lockedOwn, ends},
     {"own lock: its command fails", S::lockedOwn, never, E::commandFailed, At(40, plain), S::saving, rises},
-    {"own lock: its command fails below another lock", S::lockedOwn, never, E::commandFailed,
-     At(40, covered | hidden), S::lockedOther, nothing},
+    {"own lock: its command fails below another lock", S::lockedOwn, never, E::commandFailed, At(40, covered | hidden),
+     S::lockedOther, nothing},
 
     // Another program's lock, or one that may be.
     {"another's lock: time passes", S::lockedOther, 30, E::tick, At(20, covered | keyboardAway), S::lockedOther,
@@ -174,10 +177,10 @@ const std::vector<Row> rows = {
      At(30, covered | keyboardAway), S::locking, starts | stepsAside | renews},
     {"another's lock: input after the unlock ends the saver", S::lockedOther, 30, E::input, At(20, plain),
      S::lockedOther, ends},
-    {"another's lock: the keyboard taken again", S::lockedOther, 30, E::keyboardTaken,
-     At(20, covered | keyboardAway), S::lockedOther, stepsAside | renews},
-    {"another's lock: a fight over the keyboard", S::lockedOther, 30, E::keyboardFought, At(20, plain),
-     S::lockedOther, nothing},
+    {"another's lock: the keyboard taken again", S::lockedOther, 30, E::keyboardTaken, At(20, covered | keyboardAway),
+     S::lockedOther, stepsAside | renews},
+    {"another's lock: a fight over the keyboard", S::lockedOther, 30, E::keyboardFought, At(20, plain), S::lockedOther,
+     nothing},
     {"another's lock: the keyboard back alone ends nothing", S::lockedOther, 30, E::keyboardBack, At(20, plain),
      S::lockedOther, nothing},
     {"another's lock: started unseen", S::lockedOther, 30, E::startedUnseen, At(20, keyboardAway), S::lockedOther,
@@ -197,10 +200,10 @@ const std::vector<Row> rows = {
     {"under a lock: input after the unlock", S::underLock, 30, E::input, At(100, plain), S::underLock, ends},
     {"under a lock: the keyboard taken", S::underLock, 30, E::keyboardTaken, At(20, covered | keyboardAway),
      S::underLock, nothing},
-    {"under a lock: a fight over the keyboard", S::underLock, 30, E::keyboardFought, At(20, covered),
-     S::underLock, nothing},
-    {"under a lock: the keyboard comes: the lock went", S::underLock, 30, E::keyboardBack, At(20, plain),
-     S::underLock, ends},
+    {"under a lock: a fight over the keyboard", S::underLock, 30, E::keyboardFought, At(20, covered), S::underLock,
+     nothing},
+    {"under a lock: the keyboard comes: the lock went", S::underLock, 30, E::keyboardBack, At(20, plain), S::underLock,
+     ends},
     {"under a lock: started unseen again", S::underLock, 30, E::startedUnseen, At(20, keyboardAway), S::underLock,
      nothing},
     {"under a lock: hidden", S::underLock, 30, E::hidden, At(20, covered | hidden), S::underLock, nothing},
@@ -226,9 +229,8 @@ TEST(ScreenLock, EachStateAnswersEachEvent) {
     // The table leaves no pair of state and event out.
     for (LockState state : everyState) {
         for (LockEvent event : everyEvent) {
-            const bool listed = std::any_of(rows.begin(), rows.end(), [&](const Row& row) {
-                return row.from == state && row.event == event;
-            });
+            const bool listed = std::any_of(rows.begin(), rows.end(),
+                                            [&](const Row& row) { return row.from == state && row.event == event; });
             EXPECT_TRUE(listed) << "state " << static_cast<int>(state) << ", event " << static_cast<int>(event);
         }
     }

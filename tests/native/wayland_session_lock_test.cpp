@@ -71,7 +71,7 @@ struct Row {
 using S = OwnLockState;
 using E = OwnLockEvent;
 using N = OwnLockNews;
-constexpr E everyEvent[] = {E::tick, E::input, E::locked, E::finished, E::lockShown, E::passwordAccepted,
+constexpr E everyEvent[] = {E::tick,      E::input, E::locked, E::finished, E::lockShown, E::passwordAccepted,
                             E::unlockRead};
 constexpr S everyState[] = {S::off, S::waiting, S::asked, S::locked, S::unlocking, S::ended};
 
@@ -98,10 +98,9 @@ const std::vector<Row> rows = {
     {"asked: time", S::asked, false, E::tick, 40, S::asked, nothing, 0, N::none},
     {"asked: input ends nothing", S::asked, false, E::input, 40, S::asked, nothing, 0, N::none},
     {"asked: locked: keys go to the prompt", S::asked, false, E::locked, 40, S::locked, takesKeys, 0, N::none},
-    {"asked: finished: another program's lock", S::asked, false, E::finished, 40, S::ended, ends, 1,
-     N::heldElsewhere},
-    {"asked: lock surfaces shown before locked: the saver stays", S::asked, false, E::lockShown, 40, S::asked,
-     nothing, 0, N::none},
+    {"asked: finished: another program's lock", S::asked, false, E::finished, 40, S::ended, ends, 1, N::heldElsewhere},
+    {"asked: lock surfaces shown before locked: the saver stays", S::asked, false, E::lockShown, 40, S::asked, nothing,
+     0, N::none},
     {"asked: no password before locked", S::asked, false, E::passwordAccepted, 40, S::asked, nothing, 0, N::none},
     {"asked: unlock read", S::asked, false, E::unlockRead, 40, S::asked, nothing, 0, N::none},
 
@@ -146,9 +145,8 @@ TEST(OwnLock, EachStateAnswersEachEvent) {
     }
     for (S state : everyState) {
         for (E event : everyEvent) {
-            const bool listed = std::any_of(rows.begin(), rows.end(), [&](const Row& row) {
-                return row.from == state && row.event == event;
-            });
+            const bool listed = std::any_of(rows.begin(), rows.end(),
+                                            [&](const Row& row) { return row.from == state && row.event == event; });
             EXPECT_TRUE(listed) << "state " << static_cast<int>(state) << ", event " << static_cast<int>(event);
         }
     }

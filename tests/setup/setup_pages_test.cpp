@@ -26,7 +26,8 @@ constexpr char setupCaption[] = "Corvantis Screen Saver Setup";
 constexpr char uninstallCaption[] = "Corvantis Screen Saver Uninstall";
 constexpr DWORD pageTimeoutMs = 60000;
 constexpr int nextButton = 1;
-HANDLE setupProcess = nullptr;  // for the account of a page that did not come  // the wizard's Next, Install, Finish, Uninstall or Close button
+HANDLE setupProcess = nullptr;  // for the account of a page that did not come  // the wizard's Next, Install, Finish,
+                                // Uninstall or Close button
 
 // --- screenshots as PNG files ---------------------------------------------------------------------
 
@@ -102,8 +103,7 @@ std::string ScreenshotFolder() {
 std::string TextOf(HWND window) {
     char text[4096] = {};
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_BLOCK,
-                        5000, &ignored);
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 5000, &ignored);
     return text;
 }
 
@@ -197,8 +197,8 @@ HWND WaitForPage(const char* caption, const std::string& words, const std::strin
         std::string account;
         if (wizard != nullptr) {
             const HWND next = ButtonOf(wizard, nextButton);
-            account = "; the button reads \"" + TextOf(next) + "\"" +
-                      (IsWindowEnabled(next) ? "" : " (disabled)") + ", the page shows:";
+            account = "; the button reads \"" + TextOf(next) + "\"" + (IsWindowEnabled(next) ? "" : " (disabled)") +
+                      ", the page shows:";
             for (const Control& control : VisibleControls(wizard)) account += "\n  " + control.text;
         }
         DWORD exitCode = 0;
@@ -312,15 +312,16 @@ TEST(SetupPagesTest, EveryPageOfSetupAndUninstallReadsAsMeant) {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION setup = {};
     std::string line = "\"" + SetupProgram() + "\"";
-    ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &setup));
+    ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &setup));
     CloseHandle(setup.hThread);
     setupProcess = setup.hProcess;
 
-    HWND wizard = WaitForPage(setupCaption, "Setup installs Corvantis Screen Saver " CORVANTIS_VERSION " in the system folder", "Next >");
+    HWND wizard = WaitForPage(
+        setupCaption, "Setup installs Corvantis Screen Saver " CORVANTIS_VERSION " in the system folder", "Next >");
     ASSERT_NE(wizard, nullptr);
-    EXPECT_TRUE(ShowsText(wizard, "If Corvantis is running, or its preview is showing in the Screen Saver "
-                                  "settings, close it before you go on."));
+    EXPECT_TRUE(ShowsText(wizard,
+                          "If Corvantis is running, or its preview is showing in the Screen Saver "
+                          "settings, close it before you go on."));
     SavePage(wizard, "1-setup-welcome");
     Click(wizard, nextButton);
 
@@ -340,8 +341,7 @@ TEST(SetupPagesTest, EveryPageOfSetupAndUninstallReadsAsMeant) {
     ASSERT_NE(wizard, nullptr);
     EXPECT_NE(VisibleControlWithText(wizard, "Make Corvantis the active screen saver"), nullptr);
     // The Screen Saver settings are offered only where the Display control panel is (Wine has none).
-    EXPECT_EQ(VisibleControlWithText(wizard, "Open the Screen Saver settings") != nullptr,
-              DisplayControlPanelExists());
+    EXPECT_EQ(VisibleControlWithText(wizard, "Open the Screen Saver settings") != nullptr, DisplayControlPanelExists());
     SavePage(wizard, "4-setup-finish");
     Click(wizard, nextButton);
 

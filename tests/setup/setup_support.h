@@ -17,8 +17,7 @@
 namespace setup_support {
 
 constexpr char uninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvantis";
-constexpr char wow64UninstallKey[] =
-    "Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvantis";
+constexpr char wow64UninstallKey[] = "Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvantis";
 constexpr char desktopKey[] = "Control Panel\\Desktop";
 constexpr char settingsFileName[] = "CorvantisZireRE.ini";
 constexpr DWORD setupTimeoutMs = 300000;

@@ -75,12 +75,15 @@ bool TakeOutput(const Place& place, const std::string& scale, Shot& shot) {
     char chunk[65536];
     ssize_t got;
     while ((got = read(pipeEnds[0], chunk, sizeof chunk)) != 0) {
-        if (got > 0) data.append(chunk, static_cast<size_t>(got));
-        else if (errno != EINTR) break;
+        if (got > 0)
+            data.append(chunk, static_cast<size_t>(got));
+        else if (errno != EINTR)
+            break;
     }
     close(pipeEnds[0]);
     int status = 0;
-    while (waitpid(grim, &status, 0) < 0 && errno == EINTR) {}
+    while (waitpid(grim, &status, 0) < 0 && errno == EINTR) {
+    }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         if (WIFEXITED(status) && WEXITSTATUS(status) == 127) Refuse("grim is missing");
         return false;
@@ -126,8 +129,8 @@ int Plain(const std::string& output, const std::string& scale, uint32_t colour, 
             return 0;
         }
         if (other != 0 && plain >= 0) {
-            std::fprintf(stderr, "output_probe: %s was all %06x, then %lld pixels were not\n", output.c_str(),
-                         colour, static_cast<long long>(other));
+            std::fprintf(stderr, "output_probe: %s was all %06x, then %lld pixels were not\n", output.c_str(), colour,
+                         static_cast<long long>(other));
             return 1;
         }
     }
@@ -140,10 +143,11 @@ int Plain(const std::string& output, const std::string& scale, uint32_t colour, 
 
 int main(int argc, char** argv) {
     if (argc < 5) {
-        std::fputs("usage: output_probe frames OUTPUT COUNT SECONDS [--scale N] [--blank RRGGBB] [--skip X,Y,WxH]\n"
-                   "           [--region X,Y,WxH] [--screen WxH] [options]\n"
-                   "       output_probe plain OUTPUT RRGGBB SHOTS SECONDS [--scale N]\n",
-                   stderr);
+        std::fputs(
+            "usage: output_probe frames OUTPUT COUNT SECONDS [--scale N] [--blank RRGGBB] [--skip X,Y,WxH]\n"
+            "           [--region X,Y,WxH] [--screen WxH] [options]\n"
+            "       output_probe plain OUTPUT RRGGBB SHOTS SECONDS [--scale N]\n",
+            stderr);
         return 2;
     }
     if (std::strcmp(argv[1], "plain") == 0) {

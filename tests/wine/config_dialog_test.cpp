@@ -18,8 +18,7 @@
 
 namespace {
 
-constexpr std::array<int, 4> fieldIds = {IDC_SPEED_EDIT, IDC_XOFFSET_EDIT, IDC_YOFFSET_EDIT,
-                                         IDC_MARGIN_EDIT};
+constexpr std::array<int, 4> fieldIds = {IDC_SPEED_EDIT, IDC_XOFFSET_EDIT, IDC_YOFFSET_EDIT, IDC_MARGIN_EDIT};
 // Results the driver forces when the dialog misbehaves, so that a fault fails instead of hanging.
 constexpr INT_PTR neverShown = 901;
 constexpr INT_PTR stayedOpen = 902;
@@ -87,8 +86,8 @@ DialogOutcome RunDialog(const std::function<void(HWND)>& act) {
     driver = Driver{&act, &outcome, false, GetTickCount(), 0};
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, DriveDialog);
     EXPECT_EQ(PrepareConfigDialog(GetModuleHandleA(nullptr)), 1);
-    outcome.result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(configDialogId),
-                                     nullptr, ConfigDialogProc, 0);
+    outcome.result =
+        DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(configDialogId), nullptr, ConfigDialogProc, 0);
     KillTimer(nullptr, timer);
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -135,16 +134,27 @@ TEST_F(ConfigDialogTest, ShowsTheStoredValuesAndOkWritesTheFields) {
         std::vector<std::string> saved;
     };
     const Case cases[] = {
-        {"no file: the defaults", std::nullopt, {"4", "50", "150", "250"}, {},
+        {"no file: the defaults",
+         std::nullopt,
+         {"4", "50", "150", "250"},
+         {},
          {"[Setting]", "speed=4", "X-offset=50", "Y-offset=150", "len=250"}},
-        {"negative and fractional values", "[Setting]\r\nspeed=-20\r\nX-offset=0\r\n"
-         "Y-offset=9999\r\nlen=12.5\r\n", {"4294967276", "0", "9999", "12"}, {},
+        {"negative and fractional values",
+         "[Setting]\r\nspeed=-20\r\nX-offset=0\r\n"
+         "Y-offset=9999\r\nlen=12.5\r\n",
+         {"4294967276", "0", "9999", "12"},
+         {},
          {"[Setting]", "speed=-20", "X-offset=0", "Y-offset=9999", "len=12"}},
-        {"typed values beyond 31 bits", std::nullopt, {"4", "50", "150", "250"},
+        {"typed values beyond 31 bits",
+         std::nullopt,
+         {"4", "50", "150", "250"},
          {"", "3000000000", "123456", "4294967295"},
          {"[Setting]", "speed=0", "X-offset=-1294967296", "Y-offset=123456", "len=-1"}},
-        {"untranslatable text saves 0", "[Setting]\r\nspeed=1\r\nX-offset=2\r\nY-offset=3\r\n"
-         "len=4\r\n", {"1", "2", "3", "4"}, {"abc", "", "0", "2147483648"},
+        {"untranslatable text saves 0",
+         "[Setting]\r\nspeed=1\r\nX-offset=2\r\nY-offset=3\r\n"
+         "len=4\r\n",
+         {"1", "2", "3", "4"},
+         {"abc", "", "0", "2147483648"},
          {"[Setting]", "speed=0", "X-offset=0", "Y-offset=0", "len=-2147483648"}},
     };
     for (const Case& c : cases) {
@@ -173,15 +183,14 @@ TEST_F(ConfigDialogTest, MarginFieldShowsTheLow32BitsOfTheWholeNumberPart) {
         const char* shown;
     };
     const Case cases[] = {
-        {"-0.5", "0"},                // truncated toward zero
-        {"-2.9", "4294967294"},       // -2
-        {"4e9", "4000000000"},        // beyond int32, within uint32
-        {"1e10", "1410065408"},       // 10000000000 mod 2^32
-        {"-1e9", "3294967296"},
-        {"-9e9", "3884902400"},       // the float -8999999488
-        {"9e18", "0"},                // below 2^63, a multiple of 2^32
-        {"1e19", "0"},                // beyond the 64-bit range
-        {"9e99", "0"},                // infinity
+        {"-0.5", "0"},                                   // truncated toward zero
+        {"-2.9", "4294967294"},                          // -2
+        {"4e9", "4000000000"},                           // beyond int32, within uint32
+        {"1e10", "1410065408"},                          // 10000000000 mod 2^32
+        {"-1e9", "3294967296"}, {"-9e9", "3884902400"},  // the float -8999999488
+        {"9e18", "0"},                                   // below 2^63, a multiple of 2^32
+        {"1e19", "0"},                                   // beyond the 64-bit range
+        {"9e99", "0"},                                   // infinity
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.len);
@@ -201,8 +210,7 @@ TEST_F(ConfigDialogTest, ClosingWithoutOkLeavesTheFileAsItWas) {
         {"Cancel", [](HWND dialog) { Click(dialog, IDCANCEL); }},
         {"Escape posted to an edit field",
          [](HWND dialog) { PressKeyInField(dialog, IDC_XOFFSET_EDIT, VK_ESCAPE, KeyDelivery::posted); }},
-        {"Escape typed",
-         [](HWND dialog) { PressKeyInField(dialog, IDC_SPEED_EDIT, VK_ESCAPE, KeyDelivery::typed); }},
+        {"Escape typed", [](HWND dialog) { PressKeyInField(dialog, IDC_SPEED_EDIT, VK_ESCAPE, KeyDelivery::typed); }},
         {"close box", [](HWND dialog) { SendMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }},
     };
     // Odd but valid content that a rewrite would not reproduce byte for byte.
@@ -238,8 +246,7 @@ TEST_F(ConfigDialogTest, EnterInAnEditFieldSavesLikeOk) {
             PressKeyInField(dialog, IDC_YOFFSET_EDIT, VK_RETURN, delivery);
         });
         EXPECT_EQ(outcome.result, 1);
-        const std::vector<std::string> expected = {"[Setting]", "speed=61", "X-offset=50",
-                                                   "Y-offset=150", "len=250"};
+        const std::vector<std::string> expected = {"[Setting]", "speed=61", "X-offset=50", "Y-offset=150", "len=250"};
         EXPECT_EQ(SettingsFileLines(), expected);
     }
 }
@@ -261,10 +268,8 @@ TEST_F(ConfigDialogTest, ProcedureLooksOnlyAtTheCommandIdentifier) {
         const DialogOutcome outcome = RunDialog([&](HWND dialog) {
             // Other commands and messages are left alone, and the fields keep what was typed.
             SetDlgItemTextA(dialog, IDC_SPEED_EDIT, "9");
-            EXPECT_EQ(ConfigDialogProc(dialog, WM_COMMAND, MAKEWPARAM(IDC_SPEED_EDIT, EN_CHANGE), 0),
-                      FALSE);
-            EXPECT_EQ(ConfigDialogProc(dialog, WM_COMMAND, MAKEWPARAM(IDC_SPEED_LABEL, IDOK), 0),
-                      FALSE);
+            EXPECT_EQ(ConfigDialogProc(dialog, WM_COMMAND, MAKEWPARAM(IDC_SPEED_EDIT, EN_CHANGE), 0), FALSE);
+            EXPECT_EQ(ConfigDialogProc(dialog, WM_COMMAND, MAKEWPARAM(IDC_SPEED_LABEL, IDOK), 0), FALSE);
             EXPECT_EQ(ConfigDialogProc(dialog, WM_COMMAND, 0x12345678, 0), FALSE);
             EXPECT_EQ(ConfigDialogProc(dialog, WM_TIMER, IDOK, 0), FALSE);
             EXPECT_EQ(ConfigDialogProc(dialog, WM_CLOSE, 0, 0), FALSE);
@@ -274,8 +279,8 @@ TEST_F(ConfigDialogTest, ProcedureLooksOnlyAtTheCommandIdentifier) {
         });
         EXPECT_EQ(outcome.result, c.result);
         if (c.saves) {
-            const std::vector<std::string> expected = {"[Setting]", "speed=9", "X-offset=50",
-                                                       "Y-offset=150", "len=250"};
+            const std::vector<std::string> expected = {"[Setting]", "speed=9", "X-offset=50", "Y-offset=150",
+                                                       "len=250"};
             EXPECT_EQ(SettingsFileLines(), expected);
         } else {
             EXPECT_FALSE(ReadSettingsFile().has_value());
@@ -291,7 +296,7 @@ TEST_F(ConfigDialogTest, InitDialogRefillsTheFieldsAndLeavesTheFocusAlone) {
         EXPECT_EQ(ConfigDialogProc(dialog, WM_INITDIALOG, 0, 0), FALSE);
         EXPECT_EQ(GetFocus(), cancel);
         for (const int field : fieldIds) {
-            EXPECT_EQ(FieldText(dialog, field), std::to_string(field == IDC_SPEED_EDIT    ? 5
+            EXPECT_EQ(FieldText(dialog, field), std::to_string(field == IDC_SPEED_EDIT     ? 5
                                                                : field == IDC_XOFFSET_EDIT ? 6
                                                                : field == IDC_YOFFSET_EDIT ? 7
                                                                                            : 8));
@@ -324,8 +329,7 @@ TEST_F(ConfigDialogTest, ShowsTheIconAndAOneLineNotice) {
         const int length = GetWindowTextA(notice, text, sizeof text);
         ASSERT_GT(length, 0);
         const HDC dc = GetDC(notice);
-        const HGDIOBJ oldFont =
-            SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(notice, WM_GETFONT, 0, 0)));
+        const HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(notice, WM_GETFONT, 0, 0)));
         SIZE extent = {};
         GetTextExtentPoint32A(dc, text, length, &extent);
         SelectObject(dc, oldFont);

@@ -93,10 +93,14 @@ TEST_F(MonitorCovers, InputOnACoverTakesTheSaversPath) {
             UINT message;
             bool closes;
         } cases[] = {
-            {"key press", WM_KEYDOWN, true},          {"system key press", WM_SYSKEYDOWN, true},
-            {"left button press", WM_LBUTTONDOWN, true}, {"right button press", WM_RBUTTONDOWN, true},
-            {"middle button press", WM_MBUTTONDOWN, true}, {"key release", WM_KEYUP, false},
-            {"button release", WM_LBUTTONUP, false},   {"wheel", WM_MOUSEWHEEL, false},
+            {"key press", WM_KEYDOWN, true},
+            {"system key press", WM_SYSKEYDOWN, true},
+            {"left button press", WM_LBUTTONDOWN, true},
+            {"right button press", WM_RBUTTONDOWN, true},
+            {"middle button press", WM_MBUTTONDOWN, true},
+            {"key release", WM_KEYUP, false},
+            {"button release", WM_LBUTTONUP, false},
+            {"wheel", WM_MOUSEWHEEL, false},
         };
         for (const auto& c : cases) {
             SendMessageA(cover, c.message, 0, 0);
@@ -123,9 +127,11 @@ TEST_F(MonitorCovers, InputOnACoverTakesTheSaversPath) {
 
         // The cursor is hidden over a cover too; a click does not take the activation.
         SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));  // IDC_ARROW
-        EXPECT_EQ(SendMessageA(cover, WM_SETCURSOR, reinterpret_cast<WPARAM>(cover), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)), 1);
+        EXPECT_EQ(
+            SendMessageA(cover, WM_SETCURSOR, reinterpret_cast<WPARAM>(cover), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)), 1);
         EXPECT_EQ(GetCursor(), nullptr);
-        EXPECT_EQ(SendMessageA(cover, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(saver), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+        EXPECT_EQ(SendMessageA(cover, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(saver),
+                               MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
                   MA_NOACTIVATE);
 
         // A close request for a cover is the saver's: the cover stays until the saver goes.

@@ -88,8 +88,8 @@ int FaultInWindowProc(FaultKind kind, bool onTimer) {
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = "FaultGuardTestWindow";
     RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, windowClass.lpszClassName, "", WS_OVERLAPPED, 0, 0, 10, 10,
-                                  nullptr, nullptr, windowClass.hInstance, nullptr);
+    HWND window = CreateWindowExA(0, windowClass.lpszClassName, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                  windowClass.hInstance, nullptr);
     if (window == nullptr) return 3;
     if (onTimer) {
         SetTimer(window, faultTimerId, 10, nullptr);
@@ -187,8 +187,8 @@ DWORD RunChildProcess(const std::string& switchText) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
         ADD_FAILURE() << "CreateProcessA failed: " << GetLastError();
         return 0;
     }
@@ -283,8 +283,7 @@ TEST(FaultGuard, LinksItsFrameForTheRoutineAndUnlinksItAfter) {
     EXPECT_EQ(RunUnderFaultGuard(ObserveChain, &observation), 0x7FEDCBA9);
     EXPECT_EQ(HandlerChainHead(), observation.headBefore);
     EXPECT_EQ(observation.frameInside.Next, observation.headBefore);
-    EXPECT_EQ(reinterpret_cast<void*>(observation.frameInside.Handler),
-              reinterpret_cast<void*>(FaultGuardHandler));
+    EXPECT_EQ(reinterpret_cast<void*>(observation.frameInside.Handler), reinterpret_cast<void*>(FaultGuardHandler));
     // The frame lies on the stack, below the caller's frame, as the dispatcher requires.
     uintptr_t stackLimit;  // the thread's lowest committed stack address
     asm volatile("movl %%fs:8, %0" : "=r"(stackLimit));
@@ -316,8 +315,7 @@ TEST(FaultGuard, ImageAllowsTheHandler) {
     auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
     EXPECT_EQ(nt->OptionalHeader.DllCharacteristics & IMAGE_DLLCHARACTERISTICS_NO_SEH, 0);
-    const IMAGE_DATA_DIRECTORY& directory =
-        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_LOAD_CONFIG];
+    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_LOAD_CONFIG];
     if (directory.VirtualAddress == 0) return;  // no table: every handler of the image is allowed
     auto* config = reinterpret_cast<const IMAGE_LOAD_CONFIG_DIRECTORY32*>(base + directory.VirtualAddress);
     if (config->Size < offsetof(IMAGE_LOAD_CONFIG_DIRECTORY32, SEHandlerCount) + sizeof(DWORD) ||

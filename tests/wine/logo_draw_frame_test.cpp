@@ -37,9 +37,8 @@ HWND CreateTestWindow() {
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = "CorvantisFrameTestClass";
     RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(WS_EX_TOPMOST, windowClass.lpszClassName, "frame test",
-                                  WS_POPUP | WS_VISIBLE, 0, 0, windowWidth, windowHeight, nullptr,
-                                  nullptr, windowClass.hInstance, nullptr);
+    HWND window = CreateWindowExA(WS_EX_TOPMOST, windowClass.lpszClassName, "frame test", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  windowWidth, windowHeight, nullptr, nullptr, windowClass.hInstance, nullptr);
     // Let the window settle: its first paint and activation messages, at most two seconds.
     const DWORD start = GetTickCount();
     MSG message;
@@ -116,9 +115,7 @@ struct PixelSink : StrokeSink {
 
 struct StrokeRecorder : StrokeSink {
     std::vector<int32_t> ends;
-    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override {
-        ends.insert(ends.end(), {x0, y0, x1, y1});
-    }
+    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override { ends.insert(ends.end(), {x0, y0, x1, y1}); }
 };
 
 // Counts the strokes that lie wholly beyond one edge of the surface: they cannot light a pixel.
@@ -128,8 +125,8 @@ struct OffSurfaceCounter : StrokeSink {
     int32_t offSurface = 0;
     OffSurfaceCounter(int32_t w, int32_t h) : width(w), height(h) {}
     void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override {
-        offSurface += (x0 < 0 && x1 < 0) || (x0 >= width && x1 >= width) || (y0 < 0 && y1 < 0) ||
-                      (y0 >= height && y1 >= height);
+        offSurface +=
+            (x0 < 0 && x1 < 0) || (x0 >= width && x1 >= width) || (y0 < 0 && y1 < 0) || (y0 >= height && y1 >= height);
     }
 };
 
@@ -149,8 +146,7 @@ ExpectedFrame PredictNextFrame() {
     TraceCurveRows(state, saverSettings.margin, surfaceWidth, surfaceHeight, sink);
     OffSurfaceCounter counter(surfaceWidth, surfaceHeight);
     TraceCurveRows(state, saverSettings.margin, surfaceWidth, surfaceHeight, counter);
-    ExpectedFrame expected = {pen, std::vector<COLORREF>(windowWidth * windowHeight, marker), 0,
-                              counter.offSurface};
+    ExpectedFrame expected = {pen, std::vector<COLORREF>(windowWidth * windowHeight, marker), 0, counter.offSurface};
     for (int32_t y = 0; y < surfaceHeight && y < windowHeight; ++y) {
         for (int32_t x = 0; x < surfaceWidth && x < windowWidth; ++x) {
             const bool lit = sink.lit[y * surfaceWidth + x] != 0;
@@ -163,17 +159,16 @@ ExpectedFrame PredictNextFrame() {
 
 // Compares the window with the expected frame; returns the number of differing pixels and
 // describes the first few.
-int CountMismatches(const std::vector<COLORREF>& pixels, const ExpectedFrame& expected,
-                    std::string& firstFew) {
+int CountMismatches(const std::vector<COLORREF>& pixels, const ExpectedFrame& expected, std::string& firstFew) {
     int mismatches = 0;
     for (size_t i = 0; i < pixels.size(); ++i) {
         const COLORREF want = expected.pixels[i];
         if (pixels[i] == want) continue;
         if (++mismatches <= 8) {
             char line[96];
-            std::snprintf(line, sizeof line, " (%d,%d) is %06lx, expected %06lx",
-                          static_cast<int>(i % windowWidth), static_cast<int>(i / windowWidth),
-                          static_cast<unsigned long>(pixels[i]), static_cast<unsigned long>(want));
+            std::snprintf(line, sizeof line, " (%d,%d) is %06lx, expected %06lx", static_cast<int>(i % windowWidth),
+                          static_cast<int>(i / windowWidth), static_cast<unsigned long>(pixels[i]),
+                          static_cast<unsigned long>(want));
             firstFew += line;
         }
     }
@@ -211,8 +206,7 @@ void** FindImportSlot(const char* dllName, const char* functionName) {
     auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports =
-        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     auto* descriptor = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
     for (; descriptor->Name != 0; ++descriptor) {
         const auto* name = reinterpret_cast<const char*>(base + descriptor->Name);
@@ -221,8 +215,7 @@ void** FindImportSlot(const char* dllName, const char* functionName) {
         auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + descriptor->FirstThunk);
         for (; names->u1.AddressOfData != 0; ++names, ++slots) {
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-            const auto* byName =
-                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
             if (std::strcmp(reinterpret_cast<const char*>(byName->Name), functionName) == 0) {
                 return reinterpret_cast<void**>(&slots->u1.Function);
             }
@@ -245,9 +238,9 @@ void* SwapImport(const char* dllName, const char* functionName, void* replacemen
 
 // One recording replacement per platform function the renderer calls; each forwards to the
 // original it displaced.
-#define RECORDING_HOOK(Result, Function, Params, Args)                    \
-    Result(WINAPI* original##Function) Params = nullptr;                   \
-    Result WINAPI Record##Function Params {                                \
+#define RECORDING_HOOK(Result, Function, Params, Args)                         \
+    Result(WINAPI* original##Function) Params = nullptr;                       \
+    Result WINAPI Record##Function Params {                                    \
         return Recorded(#Function, original##Function Args, UNPACK_ARGS Args); \
     }
 #define UNPACK_ARGS(...) __VA_ARGS__
@@ -261,17 +254,16 @@ RECORDING_HOOK(HPEN, CreatePen, (int s, int w, COLORREF c), (s, w, c))
 RECORDING_HOOK(HGDIOBJ, GetStockObject, (int i), (i))
 RECORDING_HOOK(BOOL, MoveToEx, (HDC dc, int x, int y, LPPOINT p), (dc, x, y, p))
 RECORDING_HOOK(BOOL, LineTo, (HDC dc, int x, int y), (dc, x, y))
-RECORDING_HOOK(BOOL, BitBlt,
-               (HDC d, int x, int y, int w, int h, HDC s, int sx, int sy, DWORD r),
+RECORDING_HOOK(BOOL, BitBlt, (HDC d, int x, int y, int w, int h, HDC s, int sx, int sy, DWORD r),
                (d, x, y, w, h, s, sx, sy, r))
 RECORDING_HOOK(BOOL, DeleteObject, (HGDIOBJ o), (o))
 RECORDING_HOOK(BOOL, DeleteDC, (HDC dc), (dc))
 
 int(WINAPI* originalFillRect)(HDC, const RECT*, HBRUSH) = nullptr;
 int WINAPI RecordFillRect(HDC dc, const RECT* rect, HBRUSH brush) {
-    calls.push_back({"FillRect",
-                     {Value(dc), Value(rect->left), Value(rect->top), Value(rect->right),
-                      Value(rect->bottom), Value(brush)}});
+    calls.push_back(
+        {"FillRect",
+         {Value(dc), Value(rect->left), Value(rect->top), Value(rect->right), Value(rect->bottom), Value(brush)}});
     return originalFillRect(dc, rect, brush);
 }
 
@@ -282,17 +274,22 @@ struct Hook {
     void** original;
 };
 
-#define HOOK_ENTRY(dll, Function)                                                \
-    {dll, #Function, reinterpret_cast<void*>(Record##Function),                  \
-     reinterpret_cast<void**>(&original##Function)}
+#define HOOK_ENTRY(dll, Function) \
+    { dll, #Function, reinterpret_cast<void*>(Record##Function), reinterpret_cast<void**>(&original##Function) }
 
 const Hook hooks[] = {
-    HOOK_ENTRY("user32.dll", GetDC),          HOOK_ENTRY("user32.dll", ReleaseDC),
-    HOOK_ENTRY("user32.dll", FillRect),       HOOK_ENTRY("gdi32.dll", CreateCompatibleDC),
-    HOOK_ENTRY("gdi32.dll", CreateCompatibleBitmap), HOOK_ENTRY("gdi32.dll", SelectObject),
-    HOOK_ENTRY("gdi32.dll", CreatePen),       HOOK_ENTRY("gdi32.dll", GetStockObject),
-    HOOK_ENTRY("gdi32.dll", MoveToEx),        HOOK_ENTRY("gdi32.dll", LineTo),
-    HOOK_ENTRY("gdi32.dll", BitBlt),          HOOK_ENTRY("gdi32.dll", DeleteObject),
+    HOOK_ENTRY("user32.dll", GetDC),
+    HOOK_ENTRY("user32.dll", ReleaseDC),
+    HOOK_ENTRY("user32.dll", FillRect),
+    HOOK_ENTRY("gdi32.dll", CreateCompatibleDC),
+    HOOK_ENTRY("gdi32.dll", CreateCompatibleBitmap),
+    HOOK_ENTRY("gdi32.dll", SelectObject),
+    HOOK_ENTRY("gdi32.dll", CreatePen),
+    HOOK_ENTRY("gdi32.dll", GetStockObject),
+    HOOK_ENTRY("gdi32.dll", MoveToEx),
+    HOOK_ENTRY("gdi32.dll", LineTo),
+    HOOK_ENTRY("gdi32.dll", BitBlt),
+    HOOK_ENTRY("gdi32.dll", DeleteObject),
     HOOK_ENTRY("gdi32.dll", DeleteDC),
 };
 

@@ -70,8 +70,8 @@ HWND CreateTestWindow() {
         windowClass.lpszClassName = testWindowClass;
         registered = RegisterClassA(&windowClass) != 0;
     }
-    return CreateWindowExA(0, testWindowClass, "Screen Saver", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr,
-                           nullptr, GetModuleHandleA(nullptr), nullptr);
+    return CreateWindowExA(0, testWindowClass, "Screen Saver", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
 }
 
 // The pending WM_TIMER messages of a window, taken off the queue, by timer id.
@@ -178,8 +178,7 @@ TEST_F(PasswordLockTest, ArmsOnlyWithTheSwitchSetAndAVerifierFound) {
             if (c.type != 0) {
                 ASSERT_TRUE(WriteUsePassword(c.type, c.data));
             }
-            const std::string folder =
-                *c.variant != '\0' ? DoublesFolder(c.variant) : ExecutableFolder() + "\\doubles";
+            const std::string folder = *c.variant != '\0' ? DoublesFolder(c.variant) : ExecutableFolder() + "\\doubles";
             SetDllDirectoryA(folder.c_str());
 
             PoisonStack();
@@ -557,9 +556,15 @@ TEST(PasswordChange, HandsTheTaskToMprWhenItCan) {
         bool absent;
         std::vector<std::string> log;
     } cases[] = {
-        {"MPR.DLL with the service", DoublesFolder("mpr"), "native,builtin", false,
+        {"MPR.DLL with the service",
+         DoublesFolder("mpr"),
+         "native,builtin",
+         false,
          {"attach", "change SCRSAVE " + HexHandle(parent) + " 0 00000000", "detach free"}},
-        {"MPR.DLL without the service", DoublesFolder("mpr-noentry"), "native,builtin", false,
+        {"MPR.DLL without the service",
+         DoublesFolder("mpr-noentry"),
+         "native,builtin",
+         false,
          {"attach", "detach free"}},
         {"no MPR.DLL", ExecutableFolder() + "\\doubles", "native", true, {}},
     };

@@ -44,9 +44,7 @@ protected:
             FreeLibrary(module);
         }
     }
-    void SetUp() override {
-        ASSERT_NE(module, nullptr) << path;
-    }
+    void SetUp() override { ASSERT_NE(module, nullptr) << path; }
 
     // The bytes of a resource in the given language, empty when there is none.
     static std::vector<uint8_t> Resource(LPCSTR type, LPCSTR name, WORD language) {
@@ -60,8 +58,7 @@ protected:
 
     static std::vector<WORD> Languages(LPCSTR type, LPCSTR name) {
         std::vector<WORD> languages;
-        EnumResourceLanguagesA(module, type, name, CollectLanguage,
-                               reinterpret_cast<LONG_PTR>(&languages));
+        EnumResourceLanguagesA(module, type, name, CollectLanguage, reinterpret_cast<LONG_PTR>(&languages));
         return languages;
     }
 
@@ -112,15 +109,14 @@ struct Reader {
 };
 
 TEST_F(ResourcesTest, ConfigurationDialogTemplateIsAsDesigned) {
-    const std::vector<uint8_t> bytes =
-        Resource(RT_DIALOG, MAKEINTRESOURCEA(IDD_CONFIGURE), russian);
+    const std::vector<uint8_t> bytes = Resource(RT_DIALOG, MAKEINTRESOURCEA(IDD_CONFIGURE), russian);
     ASSERT_FALSE(bytes.empty());
     Reader reader{bytes};
 
     const uint32_t style = reader.Dword();
     ASSERT_NE(style >> 16, 0xFFFFu) << "an extended template";
-    EXPECT_EQ(style, static_cast<uint32_t>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_CENTER |
-                                           DS_MODALFRAME | DS_SETFONT));
+    EXPECT_EQ(style,
+              static_cast<uint32_t>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_MODALFRAME | DS_SETFONT));
     EXPECT_EQ(reader.Dword(), 0u);  // extended style
     const uint16_t controlCount = reader.Word();
     EXPECT_EQ(controlCount, 12);
@@ -149,8 +145,7 @@ TEST_F(ResourcesTest, ConfigurationDialogTemplateIsAsDesigned) {
         {IDCANCEL, u"#128", u"Cancel", shown | BS_PUSHBUTTON | WS_TABSTOP, 123, 46, 50, 14},
         {1000, u"#129", u"", edit, 34, 14, 31, 12},
         {1001, u"#130", u"Speed", label, 7, 16, 21, 9},
-        {0xFFFF, u"#130", nullptr, shown | SS_CENTER | SS_CENTERIMAGE | SS_SUNKEN | WS_GROUP,
-         7, 79, 172, 9},
+        {0xFFFF, u"#130", nullptr, shown | SS_CENTER | SS_CENTERIMAGE | SS_SUNKEN | WS_GROUP, 7, 79, 172, 9},
         {1002, u"#130", u"X-offset", label, 7, 31, 26, 8},
         {1003, u"#129", u"", edit, 34, 29, 31, 12},
         {1004, u"#129", u"", edit, 34, 44, 31, 12},
@@ -265,8 +260,8 @@ TEST_F(ResourcesTest, IconGroupHoldsA32And16PixelImageOf16Colours) {
         EXPECT_GT(green, 0);
         EXPECT_GT(red, 0);
 
-        const HICON icon = CreateIconFromResourceEx(image.data(), static_cast<DWORD>(image.size()),
-                                                    TRUE, 0x00030000, size, size, LR_DEFAULTCOLOR);
+        const HICON icon = CreateIconFromResourceEx(image.data(), static_cast<DWORD>(image.size()), TRUE, 0x00030000,
+                                                    size, size, LR_DEFAULTCOLOR);
         EXPECT_NE(icon, nullptr);
         if (icon != nullptr) {
             DestroyIcon(icon);

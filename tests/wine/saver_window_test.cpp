@@ -42,8 +42,7 @@ TEST_F(SaverWindowRun, FullScreenIsATopmostPopupCoveringTheScreenInTheForeground
         EXPECT_EQ(rect.bottom, GetSystemMetrics(SM_CYSCREEN));
         EXPECT_EQ(GetClassLongA(window, GCL_STYLE), 43u);
         EXPECT_EQ(GetClassLongA(window, GCLP_HCURSOR), 0u);
-        EXPECT_EQ(reinterpret_cast<HGDIOBJ>(GetClassLongA(window, GCLP_HBRBACKGROUND)),
-                  GetStockObject(BLACK_BRUSH));
+        EXPECT_EQ(reinterpret_cast<HGDIOBJ>(GetClassLongA(window, GCLP_HBRBACKGROUND)), GetStockObject(BLACK_BRUSH));
         EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == window; }));
         EXPECT_EQ(hostState.isPreviewChild, 0);
         checked = true;
@@ -60,8 +59,8 @@ TEST_F(SaverWindowRun, ASecondFullScreenRunOnlyRaisesTheFirst) {
     const int result = RunWithCheck(nullptr, [&] {
         HWND first = hostState.saverWindow;
         // Something else takes the foreground; the second start gives it back to the saver.
-        HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
-                                     nullptr, nullptr, nullptr, nullptr);
+        HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                     nullptr, nullptr);
         SetForegroundWindow(other);
         secondResult = RunSaverWindow(nullptr);
         EXPECT_EQ(hostState.saverWindow, first);
@@ -87,8 +86,8 @@ HWND MakeParent(int width, int height) {
     parentClass.hInstance = GetModuleHandleA(nullptr);
     parentClass.lpszClassName = "PreviewHolder";
     RegisterClassA(&parentClass);
-    return CreateWindowExA(0, "PreviewHolder", "Display", WS_POPUP | WS_VISIBLE, 50, 50, width,
-                           height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    return CreateWindowExA(0, "PreviewHolder", "Display", WS_POPUP | WS_VISIBLE, 50, 50, width, height, nullptr,
+                           nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
 TEST_F(SaverWindowRun, PreviewFillsTheParentAndEndsWithIt) {

@@ -79,8 +79,8 @@ TEST_F(LockedFullScreenRun, LockIsReleasedWhenTheWindowCannotBeCreated) {
 }
 
 TEST_F(LockedFullScreenRun, APreviewLoadsNoLock) {
-    HWND parent = CreateWindowExA(0, "STATIC", "Display", WS_POPUP | WS_VISIBLE, 0, 0, 100, 80,
-                                  nullptr, nullptr, nullptr, nullptr);
+    HWND parent = CreateWindowExA(0, "STATIC", "Display", WS_POPUP | WS_VISIBLE, 0, 0, 100, 80, nullptr, nullptr,
+                                  nullptr, nullptr);
     ASSERT_NE(parent, nullptr);
     PostMessageA(parent, WM_CLOSE, 0, 0);  // DefWindowProc destroys it, and the preview with it
     EXPECT_EQ(RunSaverWindow(parent), 0);

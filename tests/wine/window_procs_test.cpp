@@ -22,8 +22,8 @@ protected:
         RegisterTestSaverClass();
         ASSERT_TRUE(MoveCursorTo(100, 100));
         window = CreateWindowExA(WS_EX_TOPMOST, testSaverClass, "Screen Saver",
-                                 WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
-                                 320, 240, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+                                 WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 320, 240, nullptr,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(window, nullptr);
         while (TakePostedClose(window)) {
         }
@@ -68,8 +68,7 @@ TEST_F(FullScreenSaver, KeysButtonsAndLossOfActivationPostACloseOtherInputDoesNo
 
 TEST_F(FullScreenSaver, CursorIsHiddenAndTheTitleNeverChanges) {
     SetCursor(Arrow());
-    EXPECT_EQ(SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window),
-                           MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+    EXPECT_EQ(SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
               1);
     EXPECT_EQ(GetCursor(), nullptr);
 
@@ -159,8 +158,8 @@ TEST_F(FullScreenSaver, WmCloseDestroysAtOnceAndThePostsTheQuitMessage) {
 TEST(SaverWindowLayers, SizeMessagesKeepTheLowAndHighWordsUnsigned) {
     ResetSaverGlobals();
     RegisterTestSaverClass();
-    HWND window = CreateWindowExA(0, testSaverClass, "Screen Saver", WS_POPUP, 0, 0, 10, 10,
-                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND window = CreateWindowExA(0, testSaverClass, "Screen Saver", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(SendMessageA(window, WM_SIZE, 0, static_cast<LPARAM>(0xFFFE8001u)), 0);
     EXPECT_EQ(surfaceWidth, 0x8001);
@@ -189,14 +188,14 @@ TEST(SaverWindowLayers, InputMethodIsDetachedAtCreationAndRestoredAtDestruction)
     RegisterTestSaverClass();
     HMODULE imm = LoadLibraryA("IMM32.DLL");
     ASSERT_NE(imm, nullptr);
-    immGetContext = reinterpret_cast<decltype(immGetContext)>(
-        reinterpret_cast<void*>(GetProcAddress(imm, "ImmGetContext")));
+    immGetContext =
+        reinterpret_cast<decltype(immGetContext)>(reinterpret_cast<void*>(GetProcAddress(imm, "ImmGetContext")));
     immReleaseContext = reinterpret_cast<decltype(immReleaseContext)>(
         reinterpret_cast<void*>(GetProcAddress(imm, "ImmReleaseContext")));
     ASSERT_NE(immGetContext, nullptr);
 
-    imeWindow = CreateWindowExA(0, testSaverClass, "Screen Saver", WS_POPUP, 0, 0, 10, 10,
-                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    imeWindow = CreateWindowExA(0, testSaverClass, "Screen Saver", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(imeWindow, nullptr);
     EXPECT_EQ(hostState.imeModule, imm);
     ASSERT_NE(hostState.savedImeContext, nullptr) << "the window had no input context to detach";
@@ -224,16 +223,15 @@ protected:
         parentClass.hInstance = GetModuleHandleA(nullptr);
         parentClass.lpszClassName = "PreviewParent";
         RegisterClassA(&parentClass);
-        parent = CreateWindowExA(WS_EX_TOPMOST, "PreviewParent", "Display", WS_POPUP | WS_VISIBLE,
-                                 400, 300, 152, 112, nullptr, nullptr, GetModuleHandleA(nullptr),
-                                 nullptr);
+        parent = CreateWindowExA(WS_EX_TOPMOST, "PreviewParent", "Display", WS_POPUP | WS_VISIBLE, 400, 300, 152, 112,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(parent, nullptr);
         hostState.isPreviewChild = 1;
         // The caption is shown when the command line holds "/p"; this process's does not, so
         // the scan's outcome is given here.
         isPreview = 1;
-        child = CreateWindowExA(0, testSaverClass, "Preview", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                                0, 0, 152, 112, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+        child = CreateWindowExA(0, testSaverClass, "Preview", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 152, 112,
+                                parent, nullptr, GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(child, nullptr);
     }
     void TearDown() override {
@@ -247,8 +245,8 @@ protected:
 TEST_F(PreviewSaver, NoInputClosesIt) {
     SetCursor(Arrow());
     ASSERT_TRUE(MoveCursorTo(10, 10));
-    for (UINT message : {WM_KEYDOWN, WM_SYSKEYDOWN, WM_LBUTTONDOWN, WM_RBUTTONDOWN,
-                         WM_MBUTTONDOWN, WM_ACTIVATEAPP, WM_MOUSEMOVE}) {
+    for (UINT message :
+         {WM_KEYDOWN, WM_SYSKEYDOWN, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN, WM_ACTIVATEAPP, WM_MOUSEMOVE}) {
         SendMessageA(child, message, 0, 0);
         EXPECT_FALSE(TakePostedClose(child)) << message;
     }

@@ -24,8 +24,7 @@ HWND countedWindow = nullptr;
 int closesRetrieved = 0;
 LRESULT CALLBACK CountCloses(int code, WPARAM wParam, LPARAM lParam) {
     const MSG* message = reinterpret_cast<const MSG*>(lParam);
-    if (code == HC_ACTION && wParam == PM_REMOVE && message->hwnd == countedWindow &&
-        message->message == WM_CLOSE)
+    if (code == HC_ACTION && wParam == PM_REMOVE && message->hwnd == countedWindow && message->message == WM_CLOSE)
         ++closesRetrieved;
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -47,9 +46,8 @@ protected:
 
         RegisterTestSaverClass();
         ASSERT_TRUE(MoveCursorTo(100, 100));
-        window = CreateWindowExA(WS_EX_TOPMOST, testSaverClass, "Screen Saver",
-                                 WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
+        window = CreateWindowExA(WS_EX_TOPMOST, testSaverClass, "Screen Saver", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(window, nullptr);
         while (TakePostedClose(window)) {
         }

@@ -88,9 +88,8 @@ int Fps(Display* display, Window window, double seconds) {
 
 int Host(Display* display, const char* name, unsigned width, unsigned height) {
     const int screen = DefaultScreen(display);
-    const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, width,
-                                              height, 0, BlackPixel(display, screen),
-                                              BlackPixel(display, screen));
+    const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, width, height, 0,
+                                              BlackPixel(display, screen), BlackPixel(display, screen));
     XStoreName(display, window, name);
     XMapWindow(display, window);
     for (;;) {
@@ -116,9 +115,10 @@ int Close(Display* display, Window window) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fputs("usage: screen_probe frames WINDOW COUNT SECONDS [options] | fps WINDOW SECONDS |\n"
-                   "       host NAME WIDTH HEIGHT | close WINDOW\n",
-                   stderr);
+        std::fputs(
+            "usage: screen_probe frames WINDOW COUNT SECONDS [options] | fps WINDOW SECONDS |\n"
+            "       host NAME WIDTH HEIGHT | close WINDOW\n",
+            stderr);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);

@@ -95,8 +95,7 @@ HWND WaitForPreviewSaver(HWND parent, HANDLE process, DWORD timeoutMs) {
     PumpUntil(
         [&] {
             window = FindWindowExA(parent, nullptr, saverClassName, previewTitle);
-            return (window != nullptr && IsWindowVisible(window)) ||
-                   WaitForSingleObject(process, 0) != WAIT_TIMEOUT;
+            return (window != nullptr && IsWindowVisible(window)) || WaitForSingleObject(process, 0) != WAIT_TIMEOUT;
         },
         timeoutMs, process);
     if (window == nullptr || !IsWindowVisible(window)) return nullptr;
@@ -107,8 +106,8 @@ HWND WaitForPreviewSaver(HWND parent, HANDLE process, DWORD timeoutMs) {
 void BeginCreatedWindowsWatch(CreatedWindowsWatch& watch, DWORD processId) {
     watch.classNames.clear();
     activeWatch = &watch;
-    watch.hook = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr, RecordCreation,
-                                 processId, 0, WINEVENT_OUTOFCONTEXT);
+    watch.hook = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr, RecordCreation, processId, 0,
+                                 WINEVENT_OUTOFCONTEXT);
     EXPECT_NE(watch.hook, nullptr) << "no creation watch: SetWinEventHook failed";
 }
 

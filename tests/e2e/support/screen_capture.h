@@ -20,6 +20,12 @@ ScreenPixels CaptureScreenArea(const RECT& area);
 // How many pixels are not black.
 size_t LitPixels(const ScreenPixels& shot);
 
-inline uint32_t Red(uint32_t pixel) { return (pixel >> 16) & 0xFF; }
-inline uint32_t Green(uint32_t pixel) { return (pixel >> 8) & 0xFF; }
-inline uint32_t Blue(uint32_t pixel) { return pixel & 0xFF; }
+inline uint32_t Red(uint32_t pixel) {
+    return (pixel >> 16) & 0xFF;
+}
+inline uint32_t Green(uint32_t pixel) {
+    return (pixel >> 8) & 0xFF;
+}
+inline uint32_t Blue(uint32_t pixel) {
+    return pixel & 0xFF;
+}

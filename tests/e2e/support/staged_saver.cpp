@@ -30,8 +30,8 @@ StagedSaver StageSaver(const char* doubleVariant) {
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
     StagedSaver staged;
-    staged.folder = std::string(temp) + "corvantis-e2e-" + std::to_string(GetCurrentProcessId()) + "-" +
-                    std::to_string(++counter);
+    staged.folder =
+        std::string(temp) + "corvantis-e2e-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
     CreateDirectoryA(staged.folder.c_str(), nullptr);
     staged.saverPath = staged.folder + "\\corvantis.scr";
     staged.logPath = staged.folder + "\\double.log";

@@ -8,6 +8,6 @@ HWND CreateTestWindow(const char* title, int x, int y, int width, int height) {
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     windowClass.lpszClassName = "CorvantisE2eWindow";
     if (registered == 0) registered = RegisterClassA(&windowClass);
-    return CreateWindowExA(0, windowClass.lpszClassName, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y,
-                           width, height, nullptr, nullptr, windowClass.hInstance, nullptr);
+    return CreateWindowExA(0, windowClass.lpszClassName, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, width, height,
+                           nullptr, nullptr, windowClass.hInstance, nullptr);
 }

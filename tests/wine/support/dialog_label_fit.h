@@ -16,11 +16,11 @@
 namespace dialog_label_fit {
 
 struct LabelMeasure {
-    int id;            // the control identifier, -1 for a control without one
+    int id;  // the control identifier, -1 for a control without one
     std::string text;
-    SIZE extent;       // the text in the dialog's font, pixels
-    RECT client;       // the control's client area, pixels
-    bool dialogFont;   // the control draws with the dialog's font
+    SIZE extent;      // the text in the dialog's font, pixels
+    RECT client;      // the control's client area, pixels
+    bool dialogFont;  // the control draws with the dialog's font
 };
 
 // The dialog procedure of the measurement: the template alone, without the settings file.
@@ -32,8 +32,7 @@ inline INT_PTR CALLBACK LeaveAlone(HWND, UINT message, WPARAM, LPARAM) {
 inline std::vector<LabelMeasure> MeasureLabels(HWND dialog) {
     std::vector<LabelMeasure> labels;
     const HFONT dialogFont = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
-    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
         char className[16] = {};
         GetClassNameA(child, className, sizeof className);
         const LONG style = GetWindowLongA(child, GWL_STYLE);
@@ -62,21 +61,19 @@ inline std::vector<LabelMeasure> MeasureLabels(HWND dialog) {
 // Opens dialog 2003 of this executable (hidden: the template has no WS_VISIBLE), measures its
 // labels, prints each measurement and checks that every text fits its control on one line.
 inline void ExpectEveryLabelFits() {
-    const HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(configDialogId),
-                                           nullptr, LeaveAlone, 0);
+    const HWND dialog =
+        CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(configDialogId), nullptr, LeaveAlone, 0);
     ASSERT_NE(dialog, nullptr) << "error " << GetLastError();
     const std::vector<LabelMeasure> labels = MeasureLabels(dialog);
     RECT unit = {0, 0, 4, 8};
     MapDialogRect(dialog, &unit);
     DestroyWindow(dialog);
 
-    std::cout << "dialog font: 4x8 dialog units are " << unit.right << "x" << unit.bottom
-              << " pixels\n";
+    std::cout << "dialog font: 4x8 dialog units are " << unit.right << "x" << unit.bottom << " pixels\n";
     EXPECT_EQ(labels.size(), 5u) << "the four labels and the notice line";
     for (const LabelMeasure& label : labels) {
-        std::cout << "label " << label.id << " \"" << label.text << "\": text " << label.extent.cx
-                  << "x" << label.extent.cy << ", control " << label.client.right << "x"
-                  << label.client.bottom << " pixels\n";
+        std::cout << "label " << label.id << " \"" << label.text << "\": text " << label.extent.cx << "x"
+                  << label.extent.cy << ", control " << label.client.right << "x" << label.client.bottom << " pixels\n";
         SCOPED_TRACE(testing::Message() << "label " << label.id << " \"" << label.text << "\"");
         EXPECT_FALSE(label.text.empty());
         EXPECT_TRUE(label.dialogFont);

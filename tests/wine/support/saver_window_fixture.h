@@ -65,10 +65,12 @@ inline void DrainQuit() {
 // Moves the pointer and waits (bounded) until the system reports it there.
 inline bool MoveCursorTo(int x, int y) {
     SetCursorPos(x, y);
-    return PumpUntil([&] {
-        POINT p;
-        return GetCursorPos(&p) && p.x == x && p.y == y;
-    }, 2000);
+    return PumpUntil(
+        [&] {
+            POINT p;
+            return GetCursorPos(&p) && p.x == x && p.y == y;
+        },
+        2000);
 }
 
 // The check that RunWithCheck runs from inside the message loop.
