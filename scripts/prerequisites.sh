@@ -7,7 +7,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 packages=(cmake ninja-build g++ g++-mingw-w64-i686 googletest libgtest-dev libbenchmark-dev
-          clang libclang-rt-14-dev python3 wine wine32:i386 wine64 xvfb xdotool imagemagick x11-utils
+          clang clang-format libclang-rt-14-dev python3 wine wine32:i386 wine64 xvfb xdotool imagemagick x11-utils
           libx11-dev libxext-dev libxrandr-dev libpng-dev xscreensaver
           xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
           nsis dpkg-dev lintian desktop-file-utils man-db bsdextrautils gifsicle
