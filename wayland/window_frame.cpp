@@ -20,8 +20,19 @@ void OnLibdecorError(libdecor*, libdecor_error, const char* message) {
     if (current != nullptr) current->events.fault(current->events.data);
 }
 
-libdecor_interface contextInterface = {OnLibdecorError, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                       nullptr,         nullptr, nullptr, nullptr, nullptr};
+libdecor_interface contextInterface = {
+    .error = OnLibdecorError,
+    .reserved0 = nullptr,
+    .reserved1 = nullptr,
+    .reserved2 = nullptr,
+    .reserved3 = nullptr,
+    .reserved4 = nullptr,
+    .reserved5 = nullptr,
+    .reserved6 = nullptr,
+    .reserved7 = nullptr,
+    .reserved8 = nullptr,
+    .reserved9 = nullptr,
+};
 
 // The content size comes without the decorations; none (or one smaller than the decorations)
 // leaves the choice to the window. The state committed back is the size the window took.
@@ -48,9 +59,22 @@ void OnFrameCommit(libdecor_frame*, void* data) {
 
 void OnDismissPopup(libdecor_frame*, const char*, void*) {}
 
-libdecor_frame_interface frameInterface = {OnFrameConfigure, OnFrameClose, OnFrameCommit, OnDismissPopup, nullptr,
-                                           nullptr,          nullptr,      nullptr,       nullptr,        nullptr,
-                                           nullptr,          nullptr,      nullptr,       nullptr};
+libdecor_frame_interface frameInterface = {
+    .configure = OnFrameConfigure,
+    .close = OnFrameClose,
+    .commit = OnFrameCommit,
+    .dismiss_popup = OnDismissPopup,
+    .reserved0 = nullptr,
+    .reserved1 = nullptr,
+    .reserved2 = nullptr,
+    .reserved3 = nullptr,
+    .reserved4 = nullptr,
+    .reserved5 = nullptr,
+    .reserved6 = nullptr,
+    .reserved7 = nullptr,
+    .reserved8 = nullptr,
+    .reserved9 = nullptr,
+};
 
 // Everything in `fd` from its start.
 std::string ReadAll(int fd) {

@@ -131,7 +131,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(introspection, nullptr);
-    static const GDBusInterfaceVTable vtable = {Called, nullptr, nullptr, {}};
+    static const GDBusInterfaceVTable vtable = {
+        .method_call = Called, .get_property = nullptr, .set_property = nullptr, .padding = {}};
     g_dbus_connection_register_object(bus, "/org/gnome/SessionManager", node->interfaces[0], &vtable, nullptr, nullptr,
                                       nullptr);
     if (shellToo) {

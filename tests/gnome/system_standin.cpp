@@ -103,7 +103,8 @@ int main() {
         return 1;
     }
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(introspection, nullptr);
-    static const GDBusInterfaceVTable vtable = {Called, Property, nullptr, {}};
+    static const GDBusInterfaceVTable vtable = {
+        .method_call = Called, .get_property = Property, .set_property = nullptr, .padding = {}};
     const char* paths[] = {"/org/gnome/DisplayManager/Manager", "/org/freedesktop/login1", sessionPath};
     for (int i = 0; i < 3; ++i) {
         g_dbus_connection_register_object(bus, paths[i], node->interfaces[i], &vtable, nullptr, nullptr, nullptr);
