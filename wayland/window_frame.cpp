@@ -20,19 +20,12 @@ void OnLibdecorError(libdecor*, libdecor_error, const char* message) {
     if (current != nullptr) current->events.fault(current->events.data);
 }
 
-libdecor_interface contextInterface = {
-    .error = OnLibdecorError,
-    .reserved0 = nullptr,
-    .reserved1 = nullptr,
-    .reserved2 = nullptr,
-    .reserved3 = nullptr,
-    .reserved4 = nullptr,
-    .reserved5 = nullptr,
-    .reserved6 = nullptr,
-    .reserved7 = nullptr,
-    .reserved8 = nullptr,
-    .reserved9 = nullptr,
-};
+// libdecor's tables end in reserved fields: value-initialized, then the handlers set by name.
+libdecor_interface contextInterface = [] {
+    libdecor_interface table{};
+    table.error = OnLibdecorError;
+    return table;
+}();
 
 // The content size comes without the decorations; none (or one smaller than the decorations)
 // leaves the choice to the window. The state committed back is the size the window took.
@@ -59,22 +52,14 @@ void OnFrameCommit(libdecor_frame*, void* data) {
 
 void OnDismissPopup(libdecor_frame*, const char*, void*) {}
 
-libdecor_frame_interface frameInterface = {
-    .configure = OnFrameConfigure,
-    .close = OnFrameClose,
-    .commit = OnFrameCommit,
-    .dismiss_popup = OnDismissPopup,
-    .reserved0 = nullptr,
-    .reserved1 = nullptr,
-    .reserved2 = nullptr,
-    .reserved3 = nullptr,
-    .reserved4 = nullptr,
-    .reserved5 = nullptr,
-    .reserved6 = nullptr,
-    .reserved7 = nullptr,
-    .reserved8 = nullptr,
-    .reserved9 = nullptr,
-};
+libdecor_frame_interface frameInterface = [] {
+    libdecor_frame_interface table{};
+    table.configure = OnFrameConfigure;
+    table.close = OnFrameClose;
+    table.commit = OnFrameCommit;
+    table.dismiss_popup = OnDismissPopup;
+    return table;
+}();
 
 // Everything in `fd` from its start.
 std::string ReadAll(int fd) {
