@@ -21,7 +21,8 @@ top=$(cd "$here/.." && pwd)
 # Everything the tests there use, installed without recommends (KWin's and gnome-shell's would
 # bring whole desktops): the compositors and their tools; KWin's lock greeter with the QML modules
 # it shows its password field with; D-Bus and GLib's tools for GNOME; the libraries of the programs
-# under test; an X server, input and screenshots for the tests that watch a nested compositor.
+# under test; an X server, input and screenshots for the tests that watch a nested compositor;
+# strace, to hold a locker up as a loaded machine would.
 packages=(sway swaylock swayidle grim wtype wayvnc foot fuzzel weston
           kwin-wayland libkscreenlocker6 plasma-workspace qt6-wayland layer-shell-qt
           qml6-module-org-kde-kirigami qml6-module-qtquick-controls qml6-module-qtquick-layouts
@@ -29,7 +30,7 @@ packages=(sway swaylock swayidle grim wtype wayvnc foot fuzzel weston
           dbus-daemon dbus-bin libglib2.0-bin python3 procps passwd login libpam-runtime
           libwayland-client0 libxkbcommon0 libdecor-0-0 libdecor-0-plugin-1-cairo libpng16-16t64
           libx11-6 libxext6 libxrandr2 libgtk-4-1 xvfb xdotool imagemagick x11-xserver-utils
-          fonts-dejavu-core)
+          fonts-dejavu-core strace)
 cache=${CORVANTIS_CACHE:-/var/cache/corvantis}
 key=$(printf '%s\n' trixie minbase "${packages[@]}" | sha256sum | cut -c1-12)
 root="$cache/debian13-$key"

@@ -12,7 +12,7 @@ packages=(cmake ninja-build g++ g++-mingw-w64-i686 googletest libgtest-dev libbe
           xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
           nsis dpkg-dev lintian desktop-file-utils man-db bsdextrautils gifsicle
           pkg-config libwayland-dev wayland-protocols libxkbcommon-dev libdecor-0-dev libpam0g-dev
-          sway grim wtype wayvnc weston swaylock swayidle foot fuzzel libgtk-4-dev)
+          sway grim wtype wayvnc weston swaylock swayidle foot fuzzel libgtk-4-dev strace)
 # The release's packaging, signing and checking tools, without their recommends (rpmlint's and
 # diffoscope's would bring hundreds of packages): rpmbuild, rpmlint, Authenticode and OpenPGP
 # signing, fakeroot for the owners in the zip, and diffoscope to show where two builds differ.

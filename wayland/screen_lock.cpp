@@ -140,10 +140,7 @@ void StepState(ScreenLock& lock, LockEvent event, const LockFacts& facts, LockAc
 // When the covers are next made anew, after they were made at `now`.
 double NextCovers(const ScreenLock& lock, const LockFacts& facts) {
     if (facts.now < lock.fastCoversUntil) return facts.now + std::clamp(lock.tickSeconds, 0.02, 1.0);
-    if (lock.state == LockState::locking || lock.state == LockState::lockAsked || facts.keyboardOnOurs) {
-        return facts.now + 1.0;
-    }
-    return never;
+    return facts.now + 1.0;
 }
 
 }  // namespace

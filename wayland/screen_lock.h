@@ -50,12 +50,11 @@ enum class LockEvent {
 
 // The facts of the moment that the decisions depend on.
 struct LockFacts {
-    double now = 0.0;             // seconds on the steady clock
-    bool covered = false;         // every output shows a picture of the saver's
-    bool keyboardAway = false;    // the seat has a keyboard and its focus is on none of the saver's surfaces
-    bool hidden = false;          // the compositor shows none of the saver's surfaces
-    bool keyboardOnOurs = false;  // the keyboard's focus is on one of the saver's surfaces
-    bool noKeyboard = false;      // the seat has no keyboard: no focus tells of a lock
+    double now = 0.0;           // seconds on the steady clock
+    bool covered = false;       // every output shows a picture of the saver's
+    bool keyboardAway = false;  // the seat has a keyboard and its focus is on none of the saver's surfaces
+    bool hidden = false;        // the compositor shows none of the saver's surfaces
+    bool noKeyboard = false;    // the seat has no keyboard: no focus tells of a lock
 };
 
 struct ScreenLock {
@@ -65,11 +64,11 @@ struct ScreenLock {
     bool startedUnseen = false;  // it started under a lock, and ends when that lock goes
     // Standing aside: drawing nothing, its outputs covered in black. The covers are made anew at
     // every tick (tickSeconds) until fastCoversUntil, when a locker's surfaces come; then once a
-    // second while its lock command runs, its lock is awaited, or the keyboard is still on one of
-    // its surfaces (a locker that took the seat shows its surfaces later, and they are on top, with
-    // the keyboard, only once covers come after them); then never. Never while the compositor
-    // shows none of them (a session lock is on top of everything), and never more than
-    // maxCoverRenewals times in one stand, so that nothing can make them anew in a loop.
+    // second, for a locker that shows its surfaces later, one output at a time on a loaded
+    // machine (a surface that comes after the covers lies below them, and is on top only once
+    // covers come after it). Never while the compositor shows none of them (a session lock is on
+    // top of everything), and never more than maxCoverRenewals times in one stand, so that
+    // nothing can make them anew in a loop.
     bool aside = false;
     double tickSeconds = 0.05;
     double fastCoversUntil = 0.0;

@@ -297,10 +297,6 @@ void MarkKeyboardAway(WaylandSeat& seat) {
     if (seat.keyboard != nullptr && seat.focus.surface == nullptr) seat.focus.away = true;
 }
 
-bool KeyboardOnOurs(const WaylandSeat& seat) {
-    return seat.keyboard != nullptr && seat.focus.surface != nullptr;
-}
-
 void ForgetSurface(WaylandSeat& seat, wl_surface* surface) {
     if (seat.pointerSurface == surface) seat.pointerSurface = nullptr;
     if (seat.anchor.surface == surface) seat.anchor = PointerAnchor{};

@@ -104,9 +104,6 @@ bool KeyboardAway(const WaylandSeat& seat);
 // its coming later is news.
 void MarkKeyboardAway(WaylandSeat& seat);
 
-// True when the keyboard's focus is on one of the program's surfaces.
-bool KeyboardOnOurs(const WaylandSeat& seat);
-
 // The surface is gone (call it after destroying it): the pointer and the keyboard are no longer on
 // it.
 void ForgetSurface(WaylandSeat& seat, wl_surface* surface);

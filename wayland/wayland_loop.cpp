@@ -380,7 +380,6 @@ void StepScreenLock(WaylandClient& client, LockEvent event) {
     facts.covered = Covered(client);
     facts.keyboardAway = KeyboardAway(client.seat);
     facts.hidden = client.hidden;
-    facts.keyboardOnOurs = KeyboardOnOurs(client.seat);
     facts.noKeyboard = client.seat.keyboard == nullptr;
     CarryOut(client, StepLock(client.lock, event, facts));
 }

@@ -29,14 +29,9 @@ unsigned DidOf(const LockActions& actions) {
 }
 
 // The facts of a row: the time, then what holds of the screen.
-constexpr unsigned covered = 1, keyboardAway = 2, hidden = 4, keyboardOnOurs = 8, noKeyboard = 16;
+constexpr unsigned covered = 1, keyboardAway = 2, hidden = 4, noKeyboard = 8;
 LockFacts At(double now, unsigned facts) {
-    return {now,
-            (facts & covered) != 0,
-            (facts & keyboardAway) != 0,
-            (facts & hidden) != 0,
-            (facts & keyboardOnOurs) != 0,
-            (facts & noKeyboard) != 0};
+    return {now, (facts & covered) != 0, (facts & keyboardAway) != 0, (facts & hidden) != 0, (facts & noKeyboard) != 0};
 }
 
 struct Row {
@@ -63,7 +58,7 @@ bool AsideIn(LockState state) {
 
 using S = LockState;
 using E = LockEvent;
-const unsigned plain = covered | keyboardOnOurs;  // covered, the keyboard on the saver's surfaces
+const unsigned plain = covered;  // covered, the keyboard on the saver's surfaces
 
 // Every state against every event; where nothing should happen, the row says so. The grace time
 // ends at 30 (never, once the command has started); askedUntil is 36; covers are not due unless the
@@ -300,7 +295,7 @@ TEST(ScreenLock, CoversAreNeverMadeAnewInALoop) {
     int renewed = 0;
     for (double t = 1; t < 500; t += 0.01) {
         const LockEvent event = static_cast<int>(t * 100) % 2 == 0 ? LockEvent::keyboardTaken : LockEvent::tick;
-        if (StepLock(lock, event, At(t, covered | keyboardOnOurs)).renewCovers) ++renewed;
+        if (StepLock(lock, event, At(t, plain)).renewCovers) ++renewed;
     }
     EXPECT_EQ(renewed, maxCoverRenewals);
 }
@@ -315,8 +310,10 @@ TEST(ScreenLock, TheLoopLooksAgainWhenTimeAloneChangesSomething) {
     EXPECT_LT(NextLockLook(lock), 131.0) << "the covers are made anew at the next tick";
     StepLock(lock, LockEvent::keyboardTaken, At(130.1, covered | keyboardAway));
     for (double t = 130.1; t < 140; t += 0.05) StepLock(lock, LockEvent::tick, At(t, covered | keyboardAway));
+    EXPECT_LE(NextLockLook(lock), 141.0) << "a locker's surfaces that come late still come on top";
+    for (double t = 140; t < 400; t += 0.05) StepLock(lock, LockEvent::tick, At(t, covered | keyboardAway));
     EXPECT_EQ(NextLockLook(lock), never) << "the command's end wakes the loop";
-    StepLock(lock, LockEvent::commandSucceeded, At(141, covered));
+    StepLock(lock, LockEvent::commandSucceeded, At(401, covered));
 }
 
 }  // namespace

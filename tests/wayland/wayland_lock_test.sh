@@ -6,6 +6,8 @@
 #   another until it does show the saver or the lock, never the window or sway's grey; the
 #   password typed at once unlocks, and no saver or locker is left; with swaylock -f the saver
 #   ends under the lock, with a swaylock in the foreground it ends with the unlock;
+# - a lock that another program starts beside the saver shows above it on both outputs, also one
+#   that shows its surfaces seconds after it took the keyboard;
 # - a key before the grace time ends the saver with status 0 and runs no lock command;
 # - a lock command that fails leaves one line of the program on stderr and the saver running,
 #   covering the outputs and ending on a key;
@@ -96,6 +98,21 @@ vnc key 0x61
 ended_with 0 "$pid" 30 || fail "a lock started beside the saver: a key after the unlock did not end the saver with status 0 (status $status)"
 wait_for 30 "${as_user[@]}" python3 "$screen_watch" has "$first" $window || fail "the window did not come back after the unlock"
 ok "a lock started beside the saver shows above it and gets the whole password; a key after the unlock ends the saver"
+
+# A locker slowed by a loaded machine takes the keyboard, then shows its surfaces seconds later
+# (here swaylock's files for its pictures' memory are held up for 3 s by strace): they still come
+# above the saver's black on both outputs.
+saver
+"${as_locker[@]}" strace -o /dev/null -e trace=unlink,unlinkat,memfd_create \
+  -e inject=unlink,unlinkat,memfd_create:delay_enter=3000000:when=1 swaylock -c $lock &
+started $!
+watch "$first" $lock || fail "a lock that showed late does not show on $first"
+watch "$second" $lock || fail "a lock that showed late does not show on $second"
+vnc type "$password" key 0xff0d
+wait_for 30 none_running swaylock || fail "a lock that showed late: the password typed at once did not unlock"
+vnc key 0x61
+ended_with 0 "$pid" 30 || fail "a lock that showed late: a key after the unlock did not end the saver (status $status)"
+ok "a lock that takes the keyboard and shows its surfaces 3 s later shows above the saver on both outputs"
 
 # A command that ends with success but locks nothing: the saver waits a few seconds for the lock it
 # may have asked for, taking no input as its own meanwhile, then says in one line that none came,
