@@ -1,4 +1,4 @@
-#include "window_chain/win32/command_tail.h"
+#include "host/win32/command_tail.h"
 
 #include <windows.h>
 

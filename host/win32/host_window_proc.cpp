@@ -1,6 +1,12 @@
+#include "host/win32/window_procs.h"
+
 #include "host/win32/cursor_position.h"
 #include "host/win32/host_state.h"
-#include "window_chain/win32/window_procs.h"
+#include "logo/win32/logo_saver_proc.h"
+
+void ChainSaverWindowProcs() {
+    SetLogoNextProc(SaverDefaultProc);
+}
 
 bool IsCloseInput(UINT message) {
     switch (message) {

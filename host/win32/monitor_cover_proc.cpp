@@ -1,5 +1,5 @@
 #include "host/win32/monitor_covers.h"
-#include "window_chain/win32/window_procs.h"
+#include "host/win32/window_procs.h"
 
 LRESULT CALLBACK MonitorCoverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND saverWindow = GetWindow(window, GW_OWNER);

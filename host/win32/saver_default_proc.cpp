@@ -2,7 +2,7 @@
 #include "host/win32/cursor_position.h"
 #include "host/win32/host_state.h"
 #include "host/win32/password_lock.h"
-#include "window_chain/win32/window_procs.h"
+#include "host/win32/window_procs.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "host/win32/host_state.h"
 #include "host/win32/monitor_covers.h"
 #include "host/win32/password_lock.h"
-#include "window_chain/win32/window_procs.h"
+#include "host/win32/window_procs.h"
 
 namespace {
 
@@ -65,6 +65,7 @@ int RunSaverWindow(HWND parent) {
     // A class or window that cannot be made is a failure, reported as such; the lock is still
     // given back.
     int result = -1;
+    ChainSaverWindowProcs();
     if (RegisterClassA(&saverClass) != 0) {
         hostState.saverWindow = CreateWindowExA(extendedStyle, saverClassName, title, style, 0, 0, width, height,
                                                 parent, nullptr, hostState.instance, nullptr);

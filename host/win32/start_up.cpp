@@ -3,11 +3,13 @@
 #include <cstdint>
 
 #include "host/command_line.h"
-#include "window_chain/win32/command_tail.h"
+#include "host/win32/command_tail.h"
 #include "host/win32/fault_guard.h"
 #include "host/win32/host_state.h"
 #include "host/win32/password_lock.h"
 #include "host/win32/saver_window.h"
+#include "logo/preview_scan.h"
+#include "logo/win32/logo_saver_proc.h"
 #include "settings/win32/config_dialog.h"
 
 namespace {
@@ -51,6 +53,10 @@ int DispatchSaverMode(HINSTANCE instance, const char* tail) {
     static_assert(sizeof version == 148);
     version.dwOSVersionInfoSize = sizeof version;
     hostState.isWindows95 = GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS ? 1 : 0;
+    // The saver's own procedure shows the caption instead of the animation when the tail holds a
+    // lowercase "p" after a "/". Only the tail is scanned: a "/" and a "p" in the program's own
+    // path must not turn a full-screen saver into a preview.
+    if (ScanForPreview(tail)) isPreview = 1;
     return RunUnderFaultGuard(RunChosenMode, tail);
 }
 

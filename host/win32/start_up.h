@@ -7,10 +7,10 @@
 // executable's instance and ends the process with its result. Never returns.
 [[noreturn]] void StartSaver();
 
-// Records the instance and the platform family, then chooses and runs one mode under the fault
-// guard. Returns the mode's result: 1 or 2 from the dialog, 0 from a saver or change-password run,
-// -1 for an unknown switch, a missing or invalid preview handle, or change-password mode outside
-// the Windows 95 family.
+// Records the instance, the platform family and the tail's preview scan (isPreview), then chooses
+// and runs one mode under the fault guard. Returns the mode's result: 1 or 2 from the dialog, 0
+// from a saver or change-password run, -1 for an unknown switch, a missing or invalid preview
+// handle, or change-password mode outside the Windows 95 family.
 int DispatchSaverMode(HINSTANCE instance, const char* tail);
 
 // Configure mode: the settings dialog, owned by owner (which may be null). DialogBoxParamA's result.

@@ -1,8 +1,6 @@
-#include "window_chain/win32/window_procs.h"
+#include "logo/win32/logo_saver_proc.h"
 
-#include "window_chain/win32/command_tail.h"
 #include "logo/animation_state.h"
-#include "logo/preview_scan.h"
 #include "logo/surface_size.h"
 #include "logo/win32/draw_logo_frame.h"
 #include "settings/win32/settings_file.h"
@@ -12,17 +10,17 @@ UINT_PTR frameTimer = 0;
 
 namespace {
 
+// The procedure after this one in the saver window's chain (SetLogoNextProc).
+WNDPROC nextProc = DefWindowProcA;
+
 constexpr UINT_PTR frameTimerId = 1;
 constexpr UINT frameInterval = 50;  // milliseconds
 constexpr char caption[] = "Corvantis SS";
 
-// Loads the settings and starts the frame timer, unless the command line asks for a preview. Only
-// the command-line tail is scanned: a "/" and a "p" in the program's own path must not turn a
-// full-screen saver into a preview.
+// Loads the settings and starts the frame timer, unless the command line asked for a preview.
 int StartLogoSaver(HWND window) {
     LoadSaverSettings();
     animationState.angleStep = AngleStepForSpeed(saverSettings.speed);
-    if (ScanForPreview(CommandLineTail())) isPreview = 1;
     if (!isPreview) frameTimer = SetTimer(window, frameTimerId, frameInterval, nullptr);
     return 1;
 }
@@ -47,6 +45,10 @@ void SetSurfaceSize(uint32_t width, uint32_t height) {
 
 }  // namespace
 
+void SetLogoNextProc(WNDPROC next) {
+    nextProc = next;
+}
+
 LRESULT CALLBACK LogoSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
@@ -66,6 +68,6 @@ LRESULT CALLBACK LogoSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         DrawLogoFrame(window);
         return 0;
     default:
-        return SaverDefaultProc(window, message, wParam, lParam);
+        return nextProc(window, message, wParam, lParam);
     }
 }

@@ -6,9 +6,10 @@
 
 #include "host/win32/host_state.h"
 #include "host/win32/saver_window.h"
-#include "window_chain/win32/window_procs.h"
+#include "host/win32/window_procs.h"
 #include "logo/animation_state.h"
 #include "logo/surface_size.h"
+#include "logo/win32/logo_saver_proc.h"
 
 inline constexpr char testSaverClass[] = "WindowsScreenSaverClass";
 
@@ -24,6 +25,7 @@ inline void ResetSaverGlobals() {
 }
 
 inline void RegisterTestSaverClass() {
+    ChainSaverWindowProcs();
     WNDCLASSA saverClass = {};
     saverClass.style = CS_OWNDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
     saverClass.lpfnWndProc = HostWindowProc;
