@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/mouse_travel.h"
+#include "pointer/mouse_travel.h"
 #include "logo/animation_state.h"
 #include "settings/saver_settings.h"
 

@@ -5,8 +5,6 @@
 
 #include "logo/double_precision.h"
 
-AnimationState animationState;
-
 namespace {
 
 constexpr double holdTolerance = 0.000001;

@@ -19,8 +19,6 @@ struct AnimationState {
     bool started = false;         // set by the first frame of the process
 };
 
-extern AnimationState animationState;
-
 // Radians per frame for a speed setting: speed * 0.01, the constant and the product in single
 // precision.
 float AngleStepForSpeed(int32_t speed);

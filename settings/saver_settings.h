@@ -1,8 +1,7 @@
 #pragma once
 #include <cstdint>
 
-// The four persisted settings of the saver. Filled from the settings file once per saver window and
-// once per opening of the configuration dialog; read by the frame renderer.
+// The four persisted settings of the saver.
 struct SaverSettings {
     int32_t speed;    // hundredths of a radian per frame
     int32_t xOffset;  // starting value of the drift, in pixels
@@ -12,6 +11,3 @@ struct SaverSettings {
 
 // The values a setting has when nothing says otherwise: no file, no key, no option.
 inline constexpr SaverSettings defaultSaverSettings = {4, 50, 150, 250.0f};
-
-// The process-wide record. It starts with the default values, but every user loads the file first.
-extern SaverSettings saverSettings;

@@ -1,5 +1,5 @@
 #pragma once
-#include "host/mouse_travel.h"
+#include "pointer/mouse_travel.h"
 
 // GetCursorPos as the movement test's reader: false while the system withholds the position (the
 // secure desktop of a UAC prompt or Ctrl+Alt+Del), and the point is then left alone.

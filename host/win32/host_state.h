@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host/mouse_travel.h"
+#include "pointer/mouse_travel.h"
 
 // The password provider's check: asks for the screen-saver password, nonzero when it was right.
 typedef BOOL(WINAPI* VerifyScreenSavePwdProc)(HWND window);

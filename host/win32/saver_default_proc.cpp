@@ -1,4 +1,4 @@
-#include "host/mouse_travel.h"
+#include "pointer/mouse_travel.h"
 #include "host/win32/cursor_position.h"
 #include "host/win32/host_state.h"
 #include "host/win32/password_lock.h"

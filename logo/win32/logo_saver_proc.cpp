@@ -1,8 +1,7 @@
 #include "logo/win32/logo_saver_proc.h"
 
-#include "logo/animation_state.h"
-#include "logo/surface_size.h"
 #include "logo/win32/draw_logo_frame.h"
+#include "logo/win32/logo_state.h"
 #include "settings/win32/settings_file.h"
 
 int32_t isPreview = 0;

@@ -32,6 +32,8 @@ void WriteInteger(const SettingKey& key, int32_t value) {
 
 }  // namespace
 
+SaverSettings saverSettings = defaultSaverSettings;
+
 void LoadSaverSettings() {
     saverSettings.speed = ParseSettingInteger(ReadValue(speedKey).text);
     saverSettings.xOffset = ParseSettingInteger(ReadValue(xOffsetKey).text);

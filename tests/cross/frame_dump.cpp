@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "logo/animation_state.h"
-#include "logo/surface_size.h"
+#include "logo/win32/logo_state.h"
 #include "logo/win32/draw_logo_frame.h"
 #include "settings/saver_settings.h"
 #include "settings/win32/settings_file.h"

@@ -35,7 +35,8 @@ std::vector<int> HoldStarts(const SaverSettings& settings, int frames, std::vect
 
 }  // namespace
 
-TEST(AnimationState, ProcessWideRecordStartsFresh) {
+TEST(AnimationState, RecordStartsFresh) {
+    const AnimationState animationState;
     EXPECT_EQ(animationState.angle, 0.0f);
     EXPECT_EQ(animationState.colourLevel, 0);
     EXPECT_EQ(animationState.colourStep, 1);

@@ -15,9 +15,10 @@
 #include "logo/animation_state.h"
 #include "logo/curve_rows.h"
 #include "logo/stroke_raster.h"
-#include "logo/surface_size.h"
+#include "logo/win32/logo_state.h"
 #include "logo/win32/draw_logo_frame.h"
 #include "settings/saver_settings.h"
+#include "settings/win32/settings_file.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "host/win32/saver_window.h"
 #include "host/win32/window_procs.h"
 #include "logo/animation_state.h"
-#include "logo/surface_size.h"
+#include "logo/win32/logo_state.h"
 #include "logo/win32/logo_saver_proc.h"
 
 inline constexpr char testSaverClass[] = "WindowsScreenSaverClass";

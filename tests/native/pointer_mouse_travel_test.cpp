@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/mouse_travel.h"
+#include "pointer/mouse_travel.h"
 
 namespace {
 

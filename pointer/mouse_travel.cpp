@@ -1,4 +1,4 @@
-#include "host/mouse_travel.h"
+#include "pointer/mouse_travel.h"
 
 namespace {
 
