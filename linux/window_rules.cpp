@@ -25,9 +25,3 @@ bool IsDrawableSize(int64_t width, int64_t height) {
 void ComplainStaysBlack(const std::string& surface) {
     Complain("cannot draw on %s; it stays black", surface.c_str());
 }
-
-AnimationState StartAnimation(const SaverSettings& settings) {
-    AnimationState animation;
-    animation.angleStep = AngleStepForSpeed(settings.speed);
-    return animation;
-}

@@ -3,8 +3,6 @@
 #include <string>
 
 #include "pointer/mouse_travel.h"
-#include "logo/animation_state.h"
-#include "settings/saver_settings.h"
 
 // What every surface the program draws on shares, on X11 and on Wayland alike.
 
@@ -30,6 +28,3 @@ bool IsDrawableSize(int64_t width, int64_t height);
 
 // Says that the surface (in words: "a window of 20000x10") cannot be drawn on and stays black.
 void ComplainStaysBlack(const std::string& surface);
-
-// A fresh animation at the first frame, turning as the settings' speed says.
-AnimationState StartAnimation(const SaverSettings& settings);

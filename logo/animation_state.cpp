@@ -23,6 +23,12 @@ float AngleStepForSpeed(int32_t speed) {
     return RoundToFloat(static_cast<double>(speed) * static_cast<double>(0.01f));
 }
 
+AnimationState StartAnimation(const SaverSettings& settings) {
+    AnimationState animation;
+    animation.angleStep = AngleStepForSpeed(settings.speed);
+    return animation;
+}
+
 int32_t StepAnimation(AnimationState& state, const SaverSettings& settings) {
     const DoublePrecisionScope doublePrecision;
     if (!state.started) {

@@ -23,6 +23,9 @@ struct AnimationState {
 // precision.
 float AngleStepForSpeed(int32_t speed);
 
+// A fresh animation at the first frame, turning as the settings' speed says.
+AnimationState StartAnimation(const SaverSettings& settings);
+
 // Everything that changes before a frame is drawn: the first frame's drift and scale, the colour
 // step, the start and count of a hold, and the drift step. Returns the red level of this frame's
 // pen, the level from before the colour step.

@@ -7,6 +7,7 @@
 
 #include "linux/messages.h"
 #include "linux/window_rules.h"
+#include "logo/animation_state.h"
 #include "logo/raster_frame.h"
 #include "program/png_file.h"
 

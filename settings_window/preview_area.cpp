@@ -147,7 +147,7 @@ void UpdateTimer(CorvantisPreview* self) {
 
 static void corvantis_preview_init(CorvantisPreview* self) {
     new (&self->frames) Frames();
-    self->frames.animation.angleStep = AngleStepForSpeed(self->frames.settings.speed);
+    self->frames.animation = StartAnimation(self->frames.settings);
     gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(self), Draw, nullptr, nullptr);
 }
 
@@ -178,8 +178,7 @@ static void corvantis_preview_class_init(CorvantisPreviewClass* klass) {
 void corvantis_preview_set_settings(CorvantisPreview* self, const SaverSettings& settings) {
     Frames& frames = self->frames;
     frames.settings = settings;
-    frames.animation = AnimationState();
-    frames.animation.angleStep = AngleStepForSpeed(settings.speed);
+    frames.animation = StartAnimation(settings);
     frames.nextFrameTime = 0;
     if (frames.image != nullptr) {
         // A fresh animation on a black surface.

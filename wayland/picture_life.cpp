@@ -8,6 +8,7 @@
 #include "layer-shell-client.h"
 #include "linux/messages.h"
 #include "linux/window_rules.h"
+#include "logo/animation_state.h"
 #include "unlock/prompt_drawing.h"
 #include "viewporter-client.h"
 #include "wayland/window_frame.h"

@@ -11,6 +11,7 @@
 #include "linux/frame_clock.h"
 #include "linux/messages.h"
 #include "linux/window_rules.h"
+#include "logo/animation_state.h"
 #include "logo/raster_frame.h"
 #include "x11/draw_target.h"
 #include "x11/frame_image.h"

@@ -19,7 +19,7 @@ constexpr char caption[] = "Corvantis SS";
 // Loads the settings and starts the frame timer, unless the command line asked for a preview.
 int StartLogoSaver(HWND window) {
     LoadSaverSettings();
-    animationState.angleStep = AngleStepForSpeed(saverSettings.speed);
+    animationState = StartAnimation(saverSettings);
     if (!isPreview) frameTimer = SetTimer(window, frameTimerId, frameInterval, nullptr);
     return 1;
 }

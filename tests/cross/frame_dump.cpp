@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     if (width <= 0 || height <= 0 || frames <= 0 || every <= 0) return 2;
 
     LoadSaverSettings();
-    animationState.angleStep = AngleStepForSpeed(saverSettings.speed);
+    animationState = StartAnimation(saverSettings);
     surfaceWidth = width;
     surfaceHeight = height;
     HWND window = CreateFrameWindow(width, height);
