@@ -110,7 +110,7 @@ PromptActions StepPrompt(Prompt& prompt, PasswordBuffer& password, const PromptE
     return actions;
 }
 
-double NextPromptLook(const Prompt& prompt) {
+double NextPromptDeadline(const Prompt& prompt) {
     if (prompt.shows == PromptShows::hidden || prompt.shows == PromptShows::checking) {
         return std::numeric_limits<double>::infinity();
     }

@@ -64,7 +64,7 @@ struct PromptActions {
 PromptActions StepPrompt(Prompt& prompt, PasswordBuffer& password, const PromptEvent& event, double now);
 
 // When the loop must call StepPrompt with a tick even if nothing happens (infinity: no need).
-double NextPromptLook(const Prompt& prompt);
+double NextPromptDeadline(const Prompt& prompt);
 
 // A key as xkb gives it (its keysym, the UTF-8 text of xkb_state_key_get_utf8, whether Ctrl is
 // held) as an event of the prompt. Text that holds a control character is no text.

@@ -5,9 +5,9 @@ OutputPlan PlanOutputs(const ProgramOptions& options, const OutputPlanState& sta
     OutputPlan plan;
     plan.after = state;
     if (options.mode == WaylandMode::window) return plan;
-    if (plan.after.carrying && state.hasPictures) {
-        plan.firstPictureTakesCarried = true;
-        plan.after.carrying = false;
+    if (plan.after.animationWaits && state.hasPictures) {
+        plan.firstPictureTakesWaiting = true;
+        plan.after.animationWaits = false;
     }
     const bool named = !options.output.empty();
     for (size_t i = 0; i < outputs.size(); ++i) {
@@ -20,9 +20,9 @@ OutputPlan PlanOutputs(const ProgramOptions& options, const OutputPlanState& sta
         const bool first = !named && !plan.after.animationStarted;
         NewCover cover = {i, options.everyOutput || output.named || first, false};
         if (cover.animated) plan.after.animationStarted = true;
-        if (plan.after.carrying) {
-            cover.takesCarried = true;
-            plan.after.carrying = false;
+        if (plan.after.animationWaits) {
+            cover.takesWaiting = true;
+            plan.after.animationWaits = false;
         }
         plan.covers.push_back(cover);
     }

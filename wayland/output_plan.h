@@ -18,7 +18,7 @@ struct OutputView {
 // What the program shows so far.
 struct OutputPlanState {
     bool animationStarted = false;  // the saver's one animation is on some output
-    bool carrying = false;          // its output went: it waits to go on on another
+    bool animationWaits = false;    // its output went: it waits to go on on another
     bool hasPictures = false;       // some picture is left
 };
 
@@ -26,11 +26,11 @@ struct OutputPlanState {
 struct NewCover {
     size_t output = 0;
     bool animated = false;
-    bool takesCarried = false;  // it goes on with the animation of an output that went
+    bool takesWaiting = false;  // it goes on with the animation of an output that went
 };
 
 struct OutputPlan {
-    bool firstPictureTakesCarried = false;  // the first picture left goes on with the animation
+    bool firstPictureTakesWaiting = false;  // the first picture left goes on with the animation
     std::vector<NewCover> covers;
     OutputPlanState after;  // what the program shows once the plan is carried out
 };

@@ -158,39 +158,39 @@ int32_t IntegerScale(const Picture& picture) {
 // What a window's buffers depend on besides its size: the largest scale of the outputs it is on,
 // and the largest of those outputs in device pixels, whose frames a smaller window shows in
 // miniature.
-struct WindowLook {
+struct BufferBasis {
     int32_t scale = 1;
     int32_t screenWidth = 0;
     int32_t screenHeight = 0;
-    bool operator==(const WindowLook&) const = default;
+    bool operator==(const BufferBasis&) const = default;
 };
 
-WindowLook LookOf(const Picture& picture) {
-    WindowLook look;
-    look.scale = IntegerScale(picture);
+BufferBasis BufferBasisOf(const Picture& picture) {
+    BufferBasis basis;
+    basis.scale = IntegerScale(picture);
     for (const WaylandOutput* output : picture.entered) {
-        if (int64_t{output->pixelWidth} * output->pixelHeight > int64_t{look.screenWidth} * look.screenHeight) {
+        if (int64_t{output->pixelWidth} * output->pixelHeight > int64_t{basis.screenWidth} * basis.screenHeight) {
             const bool turned = (output->transform & 1) != 0;
-            look.screenWidth = turned ? output->pixelHeight : output->pixelWidth;
-            look.screenHeight = turned ? output->pixelWidth : output->pixelHeight;
+            basis.screenWidth = turned ? output->pixelHeight : output->pixelWidth;
+            basis.screenHeight = turned ? output->pixelWidth : output->pixelHeight;
         }
     }
-    return look;
+    return basis;
 }
 
 // A layer surface keeps to its own output's scale: entering that output changes nothing. A window
-// makes new buffers when the outputs it is on change its look.
+// makes new buffers when the outputs it is on change that basis.
 void OnSurfaceEnter(void* data, wl_surface*, wl_output* output) {
     Picture& picture = *static_cast<Picture*>(data);
     if (picture.output != nullptr) {
         if (output == picture.output->output) picture.onOutput = true;
         return;
     }
-    const WindowLook before = LookOf(picture);
+    const BufferBasis before = BufferBasisOf(picture);
     for (auto& known : picture.session->outputs) {
         if (known->output == output) picture.entered.push_back(known.get());
     }
-    if (!(LookOf(picture) == before)) picture.buffersStale = true;
+    if (!(BufferBasisOf(picture) == before)) picture.buffersStale = true;
 }
 
 void OnSurfaceLeave(void* data, wl_surface*, wl_output* output) {
@@ -199,9 +199,9 @@ void OnSurfaceLeave(void* data, wl_surface*, wl_output* output) {
         if (output == picture.output->output) picture.onOutput = false;
         return;
     }
-    const WindowLook before = LookOf(picture);
+    const BufferBasis before = BufferBasisOf(picture);
     std::erase_if(picture.entered, [output](WaylandOutput* known) { return known->output == output; });
-    if (!(LookOf(picture) == before)) picture.buffersStale = true;
+    if (!(BufferBasisOf(picture) == before)) picture.buffersStale = true;
 }
 
 const wl_surface_listener surfaceListener = {.enter = OnSurfaceEnter, .leave = OnSurfaceLeave};
@@ -290,10 +290,10 @@ bool FitBuffers(Picture& picture) {
         return true;
     }
     // A window smaller than the output it is on shows that output's frames in miniature.
-    const WindowLook look = LookOf(picture);
+    const BufferBasis basis = BufferBasisOf(picture);
     picture.canvas.assign(static_cast<size_t>(size.pixelWidth) * size.pixelHeight, 0u);
     AttachRasterSurface(picture.raster, {picture.canvas.data(), size.pixelWidth, size.pixelHeight, size.pixelWidth},
-                        look.screenWidth, look.screenHeight);
+                        basis.screenWidth, basis.screenHeight);
     return true;
 }
 
@@ -464,9 +464,9 @@ void DestroyPicture(Picture& picture) {
 }
 
 void ForgetOutput(Picture& picture, const WaylandOutput* output) {
-    const WindowLook before = LookOf(picture);
+    const BufferBasis before = BufferBasisOf(picture);
     std::erase(picture.entered, output);
-    if (!(LookOf(picture) == before)) picture.buffersStale = true;
+    if (!(BufferBasisOf(picture) == before)) picture.buffersStale = true;
 }
 
 void NoteScaleChange(Picture& picture, const WaylandOutput* output) {
@@ -577,7 +577,7 @@ void AskForKeyboard(Picture& picture, bool wanted) {
     wl_surface_commit(picture.surface);
 }
 
-void RiseAsSaver(Picture& picture) {
+void ResumeSaver(Picture& picture) {
     picture.keyboardBarred = false;
     if (picture.cover) {
         picture.cover = false;

@@ -53,7 +53,7 @@ std::unique_ptr<Picture> MakeCoverPicture(WaylandSession& session, WaylandOutput
 void AskForKeyboard(Picture& picture, bool wanted);
 
 // The saver's cover is the saver again: the animation goes on where it was, at full size.
-void RiseAsSaver(Picture& picture);
+void ResumeSaver(Picture& picture);
 
 // Commits a black picture once it is configured (and again after a resize). Does nothing for an
 // animated one.

@@ -46,7 +46,7 @@ void GiveSaverBack(ScreenLock& lock, const LockFacts& facts, LockActions& action
     }
     lock.state = LockState::saving;
     lock.aside = false;
-    actions.riseAsSaver = true;
+    actions.resumeSaver = true;
 }
 
 bool IsHint(LockEvent event) {
@@ -172,7 +172,7 @@ bool SaverDraws(const ScreenLock& lock) {
     return !lock.aside;
 }
 
-double NextLockLook(const ScreenLock& lock) {
+double NextLockDeadline(const ScreenLock& lock) {
     double next = never;
     switch (lock.state) {
     case LockState::saving:

@@ -82,7 +82,7 @@ struct LockActions {
     bool startCommand = false;  // start the lock command now; its failure to start is commandFailed
     bool stepAside = false;     // stop drawing; black covers below the surfaces there
     bool renewCovers = false;   // make the covers anew now
-    bool riseAsSaver = false;   // take the keyboard and draw again
+    bool resumeSaver = false;   // take the keyboard and draw again
     bool tellNoLock = false;    // say that the lock command ended but no lock came
 };
 
@@ -97,5 +97,5 @@ LockActions StepLock(ScreenLock& lock, LockEvent event, const LockFacts& facts);
 // The saver draws the animation unless it stands aside.
 bool SaverDraws(const ScreenLock& lock);
 
-// When the loop must look again even if nothing happens (infinity: no need).
-double NextLockLook(const ScreenLock& lock);
+// When the loop must step the lock again even if nothing happens (infinity: no need).
+double NextLockDeadline(const ScreenLock& lock);

@@ -131,12 +131,12 @@ void OnKeyboardKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uin
     seat.keyState = xkb_state_new(keymap);
 }
 
-void EndTransit(KeyboardFocus& focus) {
-    if (focus.transit != nullptr) wl_callback_destroy(focus.transit);
-    focus.transit = nullptr;
+void EndFocusSync(KeyboardFocus& focus) {
+    if (focus.focusSync != nullptr) wl_callback_destroy(focus.focusSync);
+    focus.focusSync = nullptr;
 }
 
-void StartTransit(WaylandSeat& seat);
+void StartFocusSync(WaylandSeat& seat);
 
 // An enter right after a leave of the same round: to the surface it left, someone else had the
 // keyboard in between (a locker's input inhibitor, fought over); to another of the program's
@@ -148,14 +148,14 @@ void OnKeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl
     const bool fought = focus.leavingPending && focus.leaving == surface && surface != nullptr;
     focus.leavingPending = false;
     focus.leaving = nullptr;
-    if (fought) focus.foughtNews = true;
+    if (fought) focus.foughtSince = true;
     focus.surface = surface;
     if (surface == nullptr) {
-        StartTransit(seat);
+        StartFocusSync(seat);
         return;
     }
-    EndTransit(focus);
-    if (focus.away) focus.backNews = true;
+    EndFocusSync(focus);
+    if (focus.away) focus.backSince = true;
     focus.away = false;
     focus.everOurs = true;
 }
@@ -173,18 +173,18 @@ void OnKeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface* surface) {
 
 // The compositor has handled the destruction of the surface that had the keyboard: no enter came,
 // so another program's surface has it.
-void OnTransitDone(void* data, wl_callback*, uint32_t) {
+void OnFocusSyncDone(void* data, wl_callback*, uint32_t) {
     KeyboardFocus& focus = static_cast<WaylandSeat*>(data)->focus;
-    EndTransit(focus);
-    if (focus.surface == nullptr && !focus.leavingPending) focus.away = focus.takenNews = true;
+    EndFocusSync(focus);
+    if (focus.surface == nullptr && !focus.leavingPending) focus.away = focus.takenSince = true;
 }
 
-const wl_callback_listener transitListener = {.done = OnTransitDone};
+const wl_callback_listener focusSyncListener = {.done = OnFocusSyncDone};
 
-void StartTransit(WaylandSeat& seat) {
-    EndTransit(seat.focus);
-    seat.focus.transit = wl_display_sync(seat.display);
-    wl_callback_add_listener(seat.focus.transit, &transitListener, &seat);
+void StartFocusSync(WaylandSeat& seat) {
+    EndFocusSync(seat.focus);
+    seat.focus.focusSync = wl_display_sync(seat.display);
+    wl_callback_add_listener(seat.focus.focusSync, &focusSyncListener, &seat);
 }
 
 // A key for the password prompt. Without a keymap no key can be read: it still shows the prompt.
@@ -257,7 +257,7 @@ void OnSeatCapabilities(void* data, wl_seat* seat, uint32_t capabilities) {
     } else if (!keyboard && devices.keyboard != nullptr) {
         DropKeyboard(devices.keyboard);
         devices.keyboard = nullptr;
-        EndTransit(devices.focus);
+        EndFocusSync(devices.focus);
         devices.focus = KeyboardFocus{};
     }
 }
@@ -276,17 +276,17 @@ void ListenToSeat(WaylandSeat& devices, wl_display* display, wl_seat* seat, Wayl
     wl_seat_add_listener(seat, &seatListener, &devices);
 }
 
-FocusNews TakeFocusNews(WaylandSeat& seat) {
+FocusChanges TakeFocusChanges(WaylandSeat& seat) {
     KeyboardFocus& focus = seat.focus;
     if (focus.leavingPending) {
         focus.leavingPending = false;
         focus.leaving = nullptr;
         focus.away = true;
-        focus.takenNews = true;
+        focus.takenSince = true;
     }
-    const FocusNews news = {focus.takenNews, focus.foughtNews, focus.backNews};
-    focus.takenNews = focus.foughtNews = focus.backNews = false;
-    return news;
+    const FocusChanges changes = {focus.takenSince, focus.foughtSince, focus.backSince};
+    focus.takenSince = focus.foughtSince = focus.backSince = false;
+    return changes;
 }
 
 bool KeyboardAway(const WaylandSeat& seat) {
@@ -303,12 +303,12 @@ void ForgetSurface(WaylandSeat& seat, wl_surface* surface) {
     KeyboardFocus& focus = seat.focus;
     if (focus.surface == surface && surface != nullptr) {
         focus.surface = nullptr;
-        StartTransit(seat);
+        StartFocusSync(seat);
     }
 }
 
 void ReleaseSeat(WaylandSeat& seat) {
-    EndTransit(seat.focus);
+    EndFocusSync(seat.focus);
     if (seat.pointer != nullptr) DropPointer(seat.pointer);
     if (seat.keyboard != nullptr) DropKeyboard(seat.keyboard);
     if (seat.seat != nullptr) {

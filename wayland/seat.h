@@ -43,9 +43,9 @@ struct KeyboardFocus {
     wl_surface* surface = nullptr;  // the program's surface with the focus now, or null
     bool everOurs = false;          // it came to one of the program's surfaces at some time
     bool away = false;              // it left for another program's surface and has not come back
-    bool takenNews = false;         // since the last look it left for another program's surface
-    bool foughtNews = false;        // since the last look it left a surface and came back to it at once
-    bool backNews = false;          // since the last look it came back after it had left
+    bool takenSince = false;        // since TakeFocusChanges it left for another program's surface
+    bool foughtSince = false;       // since TakeFocusChanges it left a surface and came back to it at once
+    bool backSince = false;         // since TakeFocusChanges it came back after it had left
     // A leave read in the current round of events: a move between the program's own surfaces when
     // an enter of another of them follows in the same round. The surface may be null: one that the
     // program destroyed before the compositor learned of it.
@@ -55,7 +55,7 @@ struct KeyboardFocus {
     // one that the program had destroyed): the compositor either gives it to another of the
     // program's surfaces (an enter) or to another program's (no word at all), which the answer to
     // a sync tells.
-    wl_callback* transit = nullptr;
+    wl_callback* focusSync = nullptr;
 };
 
 // The seat's devices and what the program keeps of them.
@@ -85,23 +85,23 @@ struct WaylandSeat {
 // password prompt and nothing else ends anything.
 void ListenToSeat(WaylandSeat& devices, wl_display* display, wl_seat* seat, WaylandMode mode, const SeatOwner& owner);
 
-// What became of the keyboard's focus since the last look, which clears it. Call it once the
+// What became of the keyboard's focus since the last call, which clears it. Call it once the
 // events of a round have been read: a leave that no enter followed in that round counts then.
-struct FocusNews {
+struct FocusChanges {
     bool taken = false;   // it left for another program's surface
     bool fought = false;  // it left a surface and came back to it in one round: someone had it in
                           // between (a locker's input inhibitor), or the compositor arranged anew;
                           // never for a surface that the program has destroyed
     bool back = false;    // it came back to one of the program's surfaces after it had left
 };
-FocusNews TakeFocusNews(WaylandSeat& seat);
+FocusChanges TakeFocusChanges(WaylandSeat& seat);
 
 // True when the seat has a keyboard whose focus left the program's surfaces for another
 // program's, or never came to them (the layer above says so), and has not come since.
 bool KeyboardAway(const WaylandSeat& seat);
 
 // The keyboard never came to the program's surfaces although they asked for it: it is away, and
-// its coming later is news.
+// its coming later is a change.
 void MarkKeyboardAway(WaylandSeat& seat);
 
 // The surface is gone (call it after destroying it): the pointer and the keyboard are no longer on

@@ -6,11 +6,11 @@ namespace {
 
 constexpr double never = std::numeric_limits<double>::infinity();
 
-void End(OwnLock& lock, OwnLockActions& actions, int status, OwnLockNews news) {
+void End(OwnLock& lock, OwnLockActions& actions, int status, OwnLockOutcome outcome) {
     lock.state = OwnLockState::ended;
     actions.end = true;
     actions.endStatus = status;
-    actions.news = news;
+    actions.outcome = outcome;
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ OwnLockActions StepOwnLock(OwnLock& lock, OwnLockEvent event, double now) {
             lock.state = OwnLockState::asked;
             actions.askLock = true;
         } else if (event == OwnLockEvent::input) {
-            End(lock, actions, 0, OwnLockNews::none);
+            End(lock, actions, 0, OwnLockOutcome::none);
         }
         break;
     case OwnLockState::asked:
@@ -48,7 +48,7 @@ OwnLockActions StepOwnLock(OwnLock& lock, OwnLockEvent event, double now) {
             lock.state = OwnLockState::locked;
             actions.takeKeys = true;
         }
-        if (event == OwnLockEvent::finished) End(lock, actions, 1, OwnLockNews::heldElsewhere);
+        if (event == OwnLockEvent::finished) End(lock, actions, 1, OwnLockOutcome::heldElsewhere);
         break;
     case OwnLockState::locked:
         if (event == OwnLockEvent::lockShown && !lock.saverDropped) {
@@ -59,10 +59,10 @@ OwnLockActions StepOwnLock(OwnLock& lock, OwnLockEvent event, double now) {
             lock.state = OwnLockState::unlocking;
             actions.unlock = true;
         }
-        if (event == OwnLockEvent::finished) End(lock, actions, 1, OwnLockNews::lockEnded);
+        if (event == OwnLockEvent::finished) End(lock, actions, 1, OwnLockOutcome::lockEnded);
         break;
     case OwnLockState::unlocking:
-        if (event == OwnLockEvent::unlockRead) End(lock, actions, 0, OwnLockNews::none);
+        if (event == OwnLockEvent::unlockRead) End(lock, actions, 0, OwnLockOutcome::none);
         break;
     }
     return actions;
@@ -72,6 +72,6 @@ bool OwnLockHolds(const OwnLock& lock) {
     return lock.state == OwnLockState::locked;
 }
 
-double NextOwnLockLook(const OwnLock& lock) {
+double NextOwnLockDeadline(const OwnLock& lock) {
     return lock.state == OwnLockState::waiting ? lock.lockAt : never;
 }

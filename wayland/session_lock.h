@@ -40,7 +40,7 @@ struct OwnLock {
     bool saverDropped = false;  // the saver's surfaces have gone for the lock surfaces
 };
 
-enum class OwnLockNews {
+enum class OwnLockOutcome {
     none,
     heldElsewhere,  // another program holds the session's lock: the program ends with 1
     lockEnded,      // the compositor ended this program's lock without an unlock: it ends with 1
@@ -54,7 +54,7 @@ struct OwnLockActions {
     bool unlock = false;             // unlock_and_destroy, then a sync whose answer is unlockRead
     bool end = false;                // end the program with endStatus
     int endStatus = 0;
-    OwnLockNews news = OwnLockNews::none;
+    OwnLockOutcome outcome = OwnLockOutcome::none;
 };
 
 // The lock that the options ask of the program, and when: `off` where they ask for none.
@@ -69,5 +69,5 @@ OwnLockActions StepOwnLock(OwnLock& lock, OwnLockEvent event, double now);
 // The session is locked by this program (keys go to the prompt).
 bool OwnLockHolds(const OwnLock& lock);
 
-// When the loop must look again even if nothing happens (infinity: no need).
-double NextOwnLockLook(const OwnLock& lock);
+// When the loop must step the lock again even if nothing happens (infinity: no need).
+double NextOwnLockDeadline(const OwnLock& lock);

@@ -16,8 +16,8 @@
 // whether it waits for an output to go on on, its own having gone.
 struct SaverHandOver {
     bool started = false;
-    bool carrying = false;
-    AnimationState carried;
+    bool animationWaits = false;
+    AnimationState waitingAnimation;
 };
 
 // Everything the Wayland front end holds while it runs: the session (connection, globals,
@@ -29,15 +29,15 @@ struct WaylandClient {
     SaverHandOver handOver;
     FpsMeter fps;
     // Screen locks: the lock's state (with its covers' schedule), the saver's own lock command once
-    // started, whether the compositor showed none of the saver's surfaces at the last look, and
-    // the first look once every output shows a picture the compositor has answered for: whether it
+    // started, whether the compositor showed none of the saver's surfaces at the last check, and
+    // the first check once every output shows a picture the compositor has answered for: whether it
     // shows any of them, then a sync whose answer comes after the compositor has given the keyboard
     // to the surfaces that asked, unless a lock holds it.
     ScreenLock lock;
     LockCommand lockCommand;
     bool hidden = false;
-    bool looked = false;
-    wl_callback* keyboardLook = nullptr;
+    bool firstChecked = false;
+    wl_callback* keyboardCheck = nullptr;
     // The session's lock of its own: its state, the compositor's lock object once asked for,
     // whether lock surfaces are made for every output (from `locked` on), the sync after the
     // unlock, and the password prompt with the typed password (made only for a lock) and its check.

@@ -108,11 +108,11 @@ void ArrangeLockSurfaces(WaylandClient& client) {
         any = any || covered;
         views.push_back({output->described, covered, !options.output.empty() && output->name == options.output});
     }
-    const OutputPlan plan = PlanOutputs(options, {client.handOver.started, client.handOver.carrying, any}, views);
-    if (plan.firstPictureTakesCarried) {
+    const OutputPlan plan = PlanOutputs(options, {client.handOver.started, client.handOver.animationWaits, any}, views);
+    if (plan.firstPictureTakesWaiting) {
         for (auto& picture : client.pictures) {
             if (picture->lockSurface == nullptr) continue;
-            TakeAnimation(*picture, client.handOver.carried);
+            TakeAnimation(*picture, client.handOver.waitingAnimation);
             break;
         }
     }
@@ -120,11 +120,11 @@ void ArrangeLockSurfaces(WaylandClient& client) {
         WaylandOutput& output = *session.outputs[cover.output];
         const Picture* saver = PictureOn(client, &output);
         const bool animated = saver != nullptr ? saver->content == PictureContent::animation || saver->resumesAnimation
-                                               : cover.animated || cover.takesCarried;
+                                               : cover.animated || cover.takesWaiting;
         client.pictures.push_back(MakeLockPicture(session, output, client.sessionLock, animated, &client.prompt));
         Picture& made = *client.pictures.back();
         if (saver != nullptr && animated) made.animation = saver->animation;
-        if (saver == nullptr && cover.takesCarried) made.animation = client.handOver.carried;
+        if (saver == nullptr && cover.takesWaiting) made.animation = client.handOver.waitingAnimation;
     }
     for (auto& picture : client.pictures) {
         if (picture->lockSurface != nullptr && picture->content == PictureContent::animation) {
@@ -132,7 +132,7 @@ void ArrangeLockSurfaces(WaylandClient& client) {
         }
     }
     client.handOver.started = plan.after.animationStarted;
-    client.handOver.carrying = plan.after.carrying;
+    client.handOver.animationWaits = plan.after.animationWaits;
 }
 
 // Follows what changed among the outputs: pictures on outputs that went, and those the compositor
@@ -157,8 +157,8 @@ void ArrangeOutputs(WaylandClient& client) {
         Picture* picture = client.pictures[i].get();
         if (picture->stage != PictureStage::closed) continue;
         if (picture->content == PictureContent::animation && oneAnimation) {
-            client.handOver.carried = picture->animation;
-            client.handOver.carrying = true;
+            client.handOver.waitingAnimation = picture->animation;
+            client.handOver.animationWaits = true;
         }
         RemovePicture(client, picture);
     }
@@ -187,9 +187,9 @@ void ArrangeOutputs(WaylandClient& client) {
         views.push_back({output->described, PictureOn(client, output.get()) != nullptr,
                          !options.output.empty() && output->name == options.output});
     }
-    const OutputPlan plan =
-        PlanOutputs(options, {client.handOver.started, client.handOver.carrying, !client.pictures.empty()}, views);
-    if (plan.firstPictureTakesCarried) TakeAnimation(*client.pictures.front(), client.handOver.carried);
+    const OutputPlan plan = PlanOutputs(
+        options, {client.handOver.started, client.handOver.animationWaits, !client.pictures.empty()}, views);
+    if (plan.firstPictureTakesWaiting) TakeAnimation(*client.pictures.front(), client.handOver.waitingAnimation);
     for (const NewCover& cover : plan.covers) {
         WaylandOutput& output = *session.outputs[cover.output];
         if (client.lock.aside && session.globals.layerShell != nullptr) {
@@ -199,13 +199,13 @@ void ArrangeOutputs(WaylandClient& client) {
         } else {
             client.pictures.push_back(MakeOutputPicture(session, output, cover.animated));
         }
-        if (cover.takesCarried) {
-            client.pictures.back()->animation = client.handOver.carried;
-            if (!client.lock.aside) TakeAnimation(*client.pictures.back(), client.handOver.carried);
+        if (cover.takesWaiting) {
+            client.pictures.back()->animation = client.handOver.waitingAnimation;
+            if (!client.lock.aside) TakeAnimation(*client.pictures.back(), client.handOver.waitingAnimation);
         }
     }
     client.handOver.started = plan.after.animationStarted;
-    client.handOver.carrying = plan.after.carrying;
+    client.handOver.animationWaits = plan.after.animationWaits;
 }
 
 // Waits for the compositor at most `timeout` ms (-1: as long as it takes), or until one of
@@ -365,8 +365,8 @@ void CarryOut(WaylandClient& client, const LockActions& actions) {
         ShowMessage(ProgramMessage("the lock command ended, but no lock came within %g seconds; the saver goes on",
                                    askedLockSeconds));
     }
-    if (actions.riseAsSaver) {
-        for (auto& picture : client.pictures) RiseAsSaver(*picture);
+    if (actions.resumeSaver) {
+        for (auto& picture : client.pictures) ResumeSaver(*picture);
     }
 }
 
@@ -384,24 +384,24 @@ void StepScreenLock(WaylandClient& client, LockEvent event) {
     CarryOut(client, StepLock(client.lock, event, facts));
 }
 
-void OnKeyboardLook(void* data, wl_callback* callback, uint32_t) {
+void OnKeyboardCheck(void* data, wl_callback* callback, uint32_t) {
     WaylandClient& client = *static_cast<WaylandClient*>(data);
     wl_callback_destroy(callback);
-    client.keyboardLook = nullptr;
+    client.keyboardCheck = nullptr;
     if (client.seat.focus.everOurs) return;
     MarkKeyboardAway(client.seat);
     StepScreenLock(client, LockEvent::startedUnseen);
 }
 
-const wl_callback_listener keyboardLookListener = {.done = OnKeyboardLook};
+const wl_callback_listener keyboardCheckListener = {.done = OnKeyboardCheck};
 
-// The first look, once every output shows a picture that the compositor has answered for: a
+// The first check, once every output shows a picture that the compositor has answered for: a
 // compositor that shows none of them has a lock on top; one that shows them gives the keyboard to
-// the layer surfaces that asked for it (they asked in this round, before this look), unless a lock
+// the layer surfaces that asked for it (they asked in this round, before this check), unless a lock
 // holds it. A window gets the keyboard only if the compositor focuses it, which tells nothing.
-void FirstLook(WaylandClient& client) {
-    if (client.looked || !Covered(client) || !AllAnswered(client)) return;
-    client.looked = true;
+void FirstCheck(WaylandClient& client) {
+    if (client.firstChecked || !Covered(client) || !AllAnswered(client)) return;
+    client.firstChecked = true;
     client.hidden = NoneShown(client);
     if (client.hidden) {
         StepScreenLock(client, LockEvent::startedUnseen);
@@ -409,31 +409,31 @@ void FirstLook(WaylandClient& client) {
     }
     if (client.session.globals.layerShell != nullptr && client.seat.keyboard != nullptr &&
         !client.seat.focus.everOurs) {
-        client.keyboardLook = wl_display_sync(client.session.display);
-        wl_callback_add_listener(client.keyboardLook, &keyboardLookListener, &client);
+        client.keyboardCheck = wl_display_sync(client.session.display);
+        wl_callback_add_listener(client.keyboardCheck, &keyboardCheckListener, &client);
     }
 }
 
-// Screen locks, once a round: the first look, whether the compositor shows the saver, what became
+// Screen locks, once a round: the first check, whether the compositor shows the saver, what became
 // of the keyboard's focus (in a round in which outputs came, went or changed, or not) and of the
 // lock command, the time, and the covers.
 void FollowLock(WaylandClient& client, bool outputsChanged) {
     RetireCovered(client);
     FollowKeyboardAsks(client);
-    FirstLook(client);
-    if (client.looked && NoneShown(client) != client.hidden) {
+    FirstCheck(client);
+    if (client.firstChecked && NoneShown(client) != client.hidden) {
         client.hidden = !client.hidden;
         StepScreenLock(client, client.hidden ? LockEvent::hidden : LockEvent::shown);
     }
     // sway gives the keyboard back and forth to the same surface both when a locker's input
     // inhibitor fights for it and when it arranges the outputs anew as one comes or goes: only the
     // first is a hint of a lock.
-    const FocusNews news = TakeFocusNews(client.seat);
-    if (news.taken) StepScreenLock(client, LockEvent::keyboardTaken);
+    const FocusChanges changes = TakeFocusChanges(client.seat);
+    if (changes.taken) StepScreenLock(client, LockEvent::keyboardTaken);
     // The keyboard moves back and forth, too, while the compositor first gives it to the saver.
-    const bool focusSettled = client.looked && client.keyboardLook == nullptr;
-    if (news.fought && !outputsChanged && focusSettled) StepScreenLock(client, LockEvent::keyboardFought);
-    if (news.back) StepScreenLock(client, LockEvent::keyboardBack);
+    const bool focusSettled = client.firstChecked && client.keyboardCheck == nullptr;
+    if (changes.fought && !outputsChanged && focusSettled) StepScreenLock(client, LockEvent::keyboardFought);
+    if (changes.back) StepScreenLock(client, LockEvent::keyboardBack);
     if (client.lockCommand.pid > 0) {
         std::string message;
         switch (CheckLockCommand(client.lockCommand, message)) {
@@ -528,20 +528,20 @@ void CarryOutOwnLock(WaylandClient& client, const OwnLockActions& actions) {
         wl_callback_add_listener(client.unlockSync, &unlockReadListener, &client);
     }
     if (actions.end) {
-        if (client.sessionLock != nullptr && actions.news != OwnLockNews::none) {
+        if (client.sessionLock != nullptr && actions.outcome != OwnLockOutcome::none) {
             // finished: the compositor holds no lock of this program's (any more); its lock surfaces
             // go first.
             RemovePictures(client, true);
             client.lockSurfaces = false;
-            if (actions.news == OwnLockNews::lockEnded)
+            if (actions.outcome == OwnLockOutcome::lockEnded)
                 ext_session_lock_v1_unlock_and_destroy(client.sessionLock);
             else
                 ext_session_lock_v1_destroy(client.sessionLock);
             client.sessionLock = nullptr;
         }
-        if (actions.news == OwnLockNews::heldElsewhere) {
+        if (actions.outcome == OwnLockOutcome::heldElsewhere) {
             ShowMessage(ProgramMessage("another program holds the session's lock already; no second lock"));
-        } else if (actions.news == OwnLockNews::lockEnded) {
+        } else if (actions.outcome == OwnLockOutcome::lockEnded) {
             ShowMessage(ProgramMessage("the compositor ended the session's lock"));
         }
         EndProgram(session, actions.endStatus);
@@ -660,11 +660,11 @@ int ShorterWait(int a, int b) {
     return std::min(a, b);
 }
 
-// How long the loop may wait, in ms, before the lock needs a look: until its next time, or a
+// How long the loop may wait, in ms, before the lock needs a step: until its next time, or a
 // tenth of a second while a command runs that no descriptor follows. -1: no limit.
 int LockWait(const WaylandClient& client, double now) {
-    int wait = MillisecondsUntil(std::min({NextLockLook(client.lock), NextOwnLockLook(client.ownLock),
-                                           NextPromptLook(client.prompt), PasswordCheckGivesUpAt(client.check)}),
+    int wait = MillisecondsUntil(std::min({NextLockDeadline(client.lock), NextOwnLockDeadline(client.ownLock),
+                                           NextPromptDeadline(client.prompt), PasswordCheckGivesUpAt(client.check)}),
                                  now);
     if (client.lockCommand.pid > 0 && client.lockCommand.endFd < 0) wait = ShorterWait(wait, 100);
     return wait;
@@ -717,8 +717,8 @@ void ReleaseClient(WaylandClient& client) {
     CancelPasswordCheck(client.check);
     if (client.unlockSync != nullptr) wl_callback_destroy(client.unlockSync);
     client.unlockSync = nullptr;
-    if (client.keyboardLook != nullptr) wl_callback_destroy(client.keyboardLook);
-    client.keyboardLook = nullptr;
+    if (client.keyboardCheck != nullptr) wl_callback_destroy(client.keyboardCheck);
+    client.keyboardCheck = nullptr;
     while (!client.pictures.empty()) RemovePicture(client, client.pictures.back().get());
     ReleaseSeat(client.seat);
     client.session.seat = nullptr;

@@ -234,13 +234,13 @@ TEST(UnlockPrompt, RedrawsWhenTheLookChangesOnly) {
 
 TEST(UnlockPrompt, TheLoopLooksAgainAtTheHideTimeOnly) {
     PromptRun run;
-    EXPECT_TRUE(std::isinf(NextPromptLook(run.prompt)));
+    EXPECT_TRUE(std::isinf(NextPromptDeadline(run.prompt)));
     run.Play({Text("a", 3)});
-    EXPECT_DOUBLE_EQ(NextPromptLook(run.prompt), 3 + promptHideSeconds);
+    EXPECT_DOUBLE_EQ(NextPromptDeadline(run.prompt), 3 + promptHideSeconds);
     run.Play({Key(Kind::enter, 4)});
-    EXPECT_TRUE(std::isinf(NextPromptLook(run.prompt))) << "no hiding while a check runs";
+    EXPECT_TRUE(std::isinf(NextPromptDeadline(run.prompt))) << "no hiding while a check runs";
     run.Play({Step{{Kind::checkRefused, {}, false}, 6}});
-    EXPECT_DOUBLE_EQ(NextPromptLook(run.prompt), 6 + promptHideSeconds);
+    EXPECT_DOUBLE_EQ(NextPromptDeadline(run.prompt), 6 + promptHideSeconds);
 }
 
 TEST(UnlockPrompt, KeysAsPromptEvents) {

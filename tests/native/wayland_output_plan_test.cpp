@@ -21,7 +21,7 @@ std::string Covers(const OutputPlan& plan) {
     std::string text;
     for (const NewCover& cover : plan.covers) {
         if (!text.empty()) text += " ";
-        text += std::to_string(cover.output) + (cover.animated ? "a" : "b") + (cover.takesCarried ? "+" : "");
+        text += std::to_string(cover.output) + (cover.animated ? "a" : "b") + (cover.takesWaiting ? "+" : "");
     }
     return text;
 }
@@ -59,7 +59,7 @@ TEST(OutputPlan, CoversOutputsAsEachModeAsks) {
          "0b 1a",
          true},
         {"saver --every-output", Options(WaylandMode::saver, "", true), {}, {plain, plain}, "0a 1a", true},
-        {"saver: the carried animation goes to the next new output",
+        {"saver: the waiting animation goes to the next new output",
          Options(WaylandMode::saver),
          {true, true, false},
          {plain, plain},
@@ -78,23 +78,23 @@ TEST(OutputPlan, CoversOutputsAsEachModeAsks) {
         const OutputPlan plan = PlanOutputs(c.options, c.state, c.outputs);
         EXPECT_EQ(Covers(plan), c.covers) << c.name;
         EXPECT_EQ(plan.after.animationStarted, c.startedAfter) << c.name;
-        EXPECT_FALSE(plan.firstPictureTakesCarried) << c.name;
+        EXPECT_FALSE(plan.firstPictureTakesWaiting) << c.name;
     }
 }
 
 // When the animated output goes, the first picture left goes on with the animation; only with no
 // picture left does it wait for the next output to come.
-TEST(OutputPlan, TheFirstPictureLeftTakesTheCarriedAnimation) {
-    const OutputPlanState carrying = {true, true, true};
+TEST(OutputPlan, TheFirstPictureLeftTakesTheWaitingAnimation) {
+    const OutputPlanState animationWaits = {true, true, true};
     const OutputPlan plan =
-        PlanOutputs(Options(WaylandMode::saver), carrying, std::vector<OutputView>{{true, true, false}});
-    EXPECT_TRUE(plan.firstPictureTakesCarried);
-    EXPECT_FALSE(plan.after.carrying);
+        PlanOutputs(Options(WaylandMode::saver), animationWaits, std::vector<OutputView>{{true, true, false}});
+    EXPECT_TRUE(plan.firstPictureTakesWaiting);
+    EXPECT_FALSE(plan.after.animationWaits);
     EXPECT_TRUE(plan.covers.empty());
 
     const OutputPlan none = PlanOutputs(Options(WaylandMode::saver), {true, true, false}, {});
-    EXPECT_FALSE(none.firstPictureTakesCarried);
-    EXPECT_TRUE(none.after.carrying);
+    EXPECT_FALSE(none.firstPictureTakesWaiting);
+    EXPECT_TRUE(none.after.animationWaits);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ constexpr unsigned nothing = 0, ends = 1, starts = 2, stepsAside = 4, rises = 8,
 
 unsigned DidOf(const LockActions& actions) {
     return (actions.endSaver ? ends : 0) | (actions.startCommand ? starts : 0) | (actions.stepAside ? stepsAside : 0) |
-           (actions.riseAsSaver ? rises : 0) | (actions.tellNoLock ? tells : 0) | (actions.renewCovers ? renews : 0);
+           (actions.resumeSaver ? rises : 0) | (actions.tellNoLock ? tells : 0) | (actions.renewCovers ? renews : 0);
 }
 
 // The facts of a row: the time, then what holds of the screen.
@@ -261,7 +261,7 @@ TEST(ScreenLock, ASessionLockOverTheSaverCostsNoSurfacesAndTakesNoKey) {
     for (double t = 2; t < 10; t += 0.05) {
         EXPECT_EQ(DidOf(StepLock(lock, LockEvent::tick, At(t, covered | hidden))), nothing) << t;
     }
-    EXPECT_EQ(NextLockLook(lock), 60.0);
+    EXPECT_EQ(NextLockDeadline(lock), 60.0);
     EXPECT_EQ(DidOf(StepLock(lock, LockEvent::shown, At(12, covered))), nothing);
     EXPECT_EQ(DidOf(StepLock(lock, LockEvent::input, At(13, plain))), ends);
 }
@@ -302,17 +302,17 @@ TEST(ScreenLock, CoversAreNeverMadeAnewInALoop) {
 
 TEST(ScreenLock, TheLoopLooksAgainWhenTimeAloneChangesSomething) {
     ScreenLock lock = StartScreenLock(WithLock(30), 100.0);
-    EXPECT_EQ(NextLockLook(lock), 130.0);
+    EXPECT_EQ(NextLockDeadline(lock), 130.0);
     EXPECT_TRUE(SaverDraws(lock));
-    EXPECT_EQ(NextLockLook(StartScreenLock(ProgramOptions{}, 100.0)), never);
+    EXPECT_EQ(NextLockDeadline(StartScreenLock(ProgramOptions{}, 100.0)), never);
     StepLock(lock, LockEvent::tick, At(130, plain));
     EXPECT_FALSE(SaverDraws(lock));
-    EXPECT_LT(NextLockLook(lock), 131.0) << "the covers are made anew at the next tick";
+    EXPECT_LT(NextLockDeadline(lock), 131.0) << "the covers are made anew at the next tick";
     StepLock(lock, LockEvent::keyboardTaken, At(130.1, covered | keyboardAway));
     for (double t = 130.1; t < 140; t += 0.05) StepLock(lock, LockEvent::tick, At(t, covered | keyboardAway));
-    EXPECT_LE(NextLockLook(lock), 141.0) << "a locker's surfaces that come late still come on top";
+    EXPECT_LE(NextLockDeadline(lock), 141.0) << "a locker's surfaces that come late still come on top";
     for (double t = 140; t < 400; t += 0.05) StepLock(lock, LockEvent::tick, At(t, covered | keyboardAway));
-    EXPECT_EQ(NextLockLook(lock), never) << "the command's end wakes the loop";
+    EXPECT_EQ(NextLockDeadline(lock), never) << "the command's end wakes the loop";
     StepLock(lock, LockEvent::commandSucceeded, At(401, covered));
 }
 

@@ -40,11 +40,11 @@ TEST(OwnLock, StartsForTheLockModeAndForTheSaverWithAGraceTimeAndNoCommand) {
         EXPECT_EQ(lock.state, c.state) << c.what;
         EXPECT_EQ(WantsOwnLock(c.options), c.state != OwnLockState::off) << c.what;
         if (c.state == OwnLockState::off) {
-            EXPECT_EQ(NextOwnLockLook(lock), never) << c.what;
+            EXPECT_EQ(NextOwnLockDeadline(lock), never) << c.what;
             continue;
         }
         EXPECT_EQ(lock.lockAt, c.lockAt) << c.what;
-        EXPECT_EQ(NextOwnLockLook(lock), c.lockAt) << c.what;
+        EXPECT_EQ(NextOwnLockDeadline(lock), c.lockAt) << c.what;
     }
 }
 
@@ -65,12 +65,12 @@ struct Row {
     OwnLockState to;
     unsigned did;
     int status;  // with ends
-    OwnLockNews news;
+    OwnLockOutcome outcome;
 };
 
 using S = OwnLockState;
 using E = OwnLockEvent;
-using N = OwnLockNews;
+using N = OwnLockOutcome;
 constexpr E everyEvent[] = {E::tick,      E::input, E::locked, E::finished, E::lockShown, E::passwordAccepted,
                             E::unlockRead};
 constexpr S everyState[] = {S::off, S::waiting, S::asked, S::locked, S::unlocking, S::ended};
@@ -140,7 +140,7 @@ TEST(OwnLock, EachStateAnswersEachEvent) {
         EXPECT_EQ(lock.state, row.to) << row.what;
         EXPECT_EQ(DidOf(actions), row.did) << row.what;
         EXPECT_EQ(actions.endStatus, row.status) << row.what;
-        EXPECT_EQ(actions.news, row.news) << row.what;
+        EXPECT_EQ(actions.outcome, row.outcome) << row.what;
         EXPECT_EQ(OwnLockHolds(lock), lock.state == S::locked) << row.what;
     }
     for (S state : everyState) {
@@ -158,7 +158,7 @@ TEST(OwnLock, TheSaverLocksAtItsGraceTimeAndEndsWithZeroAfterTheUnlock) {
     OwnLock lock = StartOwnLock(Options(WaylandMode::saver, "", true, 5), 0);
     EXPECT_EQ(DidOf(StepOwnLock(lock, E::tick, 4.99)), nothing);
     EXPECT_EQ(DidOf(StepOwnLock(lock, E::tick, 5)), asks);
-    EXPECT_EQ(NextOwnLockLook(lock), never);
+    EXPECT_EQ(NextOwnLockDeadline(lock), never);
     EXPECT_EQ(DidOf(StepOwnLock(lock, E::locked, 5.1)), takesKeys);
     EXPECT_EQ(DidOf(StepOwnLock(lock, E::lockShown, 5.2)), drops);
     EXPECT_EQ(DidOf(StepOwnLock(lock, E::passwordAccepted, 60)), unlocks);
