@@ -140,12 +140,15 @@ void StartFocusSync(WaylandSeat& seat);
 
 // An enter right after a leave of the same round: to the surface it left, someone else had the
 // keyboard in between (a locker's input inhibitor, fought over); to another of the program's
-// surfaces, it moved between them. An enter of a surface that the program has destroyed tells
-// nothing yet: the compositor moves the keyboard again once it learns of the destruction.
+// surfaces, it moved between them. Back at the surface that the round's first leave left, after
+// moves between the program's surfaces, it was fought over too. An enter of a surface that the
+// program has destroyed tells nothing yet: the compositor moves the keyboard again once it learns
+// of the destruction.
 void OnKeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
     WaylandSeat& seat = *static_cast<WaylandSeat*>(data);
     KeyboardFocus& focus = seat.focus;
-    const bool fought = focus.leavingPending && focus.leaving == surface && surface != nullptr;
+    const bool fought = surface != nullptr && ((focus.leavingPending && focus.leaving == surface) ||
+                                               (focus.leftInRound && focus.roundFrom == surface));
     focus.leavingPending = false;
     focus.leaving = nullptr;
     if (fought) focus.foughtSince = true;
@@ -169,6 +172,8 @@ void OnKeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface* surface) {
     if (surface != nullptr && Describe(seat, surface).going) return;
     focus.leavingPending = true;
     focus.leaving = surface;
+    if (!focus.leftInRound) focus.roundFrom = surface;
+    focus.leftInRound = true;
 }
 
 // The compositor has handled the destruction of the surface that had the keyboard: no enter came,
@@ -286,6 +291,8 @@ FocusChanges TakeFocusChanges(WaylandSeat& seat) {
     }
     const FocusChanges changes = {focus.takenSince, focus.foughtSince, focus.backSince};
     focus.takenSince = focus.foughtSince = focus.backSince = false;
+    focus.leftInRound = false;
+    focus.roundFrom = nullptr;
     return changes;
 }
 
@@ -301,6 +308,7 @@ void ForgetSurface(WaylandSeat& seat, wl_surface* surface) {
     if (seat.pointerSurface == surface) seat.pointerSurface = nullptr;
     if (seat.anchor.surface == surface) seat.anchor = PointerAnchor{};
     KeyboardFocus& focus = seat.focus;
+    if (focus.roundFrom == surface) focus.roundFrom = nullptr;
     if (focus.surface == surface && surface != nullptr) {
         focus.surface = nullptr;
         StartFocusSync(seat);

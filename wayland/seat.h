@@ -51,6 +51,13 @@ struct KeyboardFocus {
     // program destroyed before the compositor learned of it.
     bool leavingPending = false;
     wl_surface* leaving = nullptr;
+    // The surface that the round's first leave left: an enter of it later in the round, through
+    // other surfaces of the program's or not, is a fight too. A compositor that gives the keyboard
+    // to the topmost surface asking for it on each output it arranges (sway 1.7, while a locker
+    // maps its surfaces) moves it through every output's surface and back in one burst, which a
+    // slow reader reads in one round.
+    bool leftInRound = false;
+    wl_surface* roundFrom = nullptr;
     // The program destroyed the surface that had the focus (or the compositor gave the focus to
     // one that the program had destroyed): the compositor either gives it to another of the
     // program's surfaces (an enter) or to another program's (no word at all), which the answer to
