@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_checks.h"
-#include "idle/autostart_entry.h"
-#include "idle/idle_options.h"
+#include "autostart/autostart_entry.h"
+#include "autostart/idle_options.h"
 #include "linux/program_options.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "idle/autostart_entry.h"
-#include "idle/idle_messages.h"
+#include "autostart/autostart_entry.h"
+#include "autostart/idle_messages.h"
 #include "linux/quoted_text.h"
 #include "settings/user_settings_path.h"
 

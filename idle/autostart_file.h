@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "idle/idle_options.h"
+#include "autostart/idle_options.h"
 
 // Writes the login entry that runs corvantis-idle (`self`) with the options given, replacing an
 // older one in one step; or removes it (no entry is no fault). False with one line in `message`.

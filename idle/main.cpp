@@ -12,12 +12,12 @@
 
 #include "idle/autostart_file.h"
 #include "idle/gnome_bus.h"
-#include "idle/idle_messages.h"
-#include "idle/idle_options.h"
+#include "autostart/idle_messages.h"
+#include "autostart/idle_options.h"
 #include "idle/idle_state.h"
 #include "idle/saver_end.h"
 #include "idle/saver_process.h"
-#include "idle/session_kind.h"
+#include "autostart/session_kind.h"
 #include "linux/quoted_text.h"
 
 namespace {

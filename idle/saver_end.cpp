@@ -1,6 +1,6 @@
 #include "idle/saver_end.h"
 
-#include "idle/idle_messages.h"
+#include "autostart/idle_messages.h"
 #include "linux/messages.h"
 
 namespace {

@@ -22,11 +22,6 @@ inline constexpr int mostIdleMinutes = 1440;
 // defaults.
 IdleStart ReadIdleStart(const std::string& entryText);
 
-// The words of a desktop entry's Exec value: blanks part them, double quotes hold them together
-// with \", \`, \$ and \\ inside, and %% is one %. The key's own string escapes (\s, \n, \t, \r,
-// \\) come first. False for a value that does not follow those rules.
-bool ExecWords(const std::string& value, std::vector<std::string>& words);
-
 // corvantis-idle's command line that makes the entry say `start`: --autostart with the minutes and
 // the saver's options kept, or --no-autostart.
 std::vector<std::string> IdleStartCommand(const std::string& program, const IdleStart& start);

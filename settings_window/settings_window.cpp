@@ -4,8 +4,8 @@
 #include <new>
 #include <string>
 
-#include "idle/autostart_entry.h"
-#include "idle/session_kind.h"
+#include "autostart/autostart_entry.h"
+#include "autostart/session_kind.h"
 #include "settings/linux/user_settings_file.h"
 #include "settings_window/idle_start.h"
 #include "settings_window/message_label.h"

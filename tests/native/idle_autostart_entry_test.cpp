@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "idle/autostart_entry.h"
+#include "autostart/autostart_entry.h"
 
 namespace {
 

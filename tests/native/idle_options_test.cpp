@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "idle/idle_options.h"
+#include "autostart/idle_options.h"
 
 namespace {
 

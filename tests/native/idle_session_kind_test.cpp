@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "idle/session_kind.h"
+#include "autostart/session_kind.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "idle/autostart_entry.h"
-#include "idle/idle_options.h"
+#include "autostart/autostart_entry.h"
+#include "autostart/idle_options.h"
 #include "settings_window/idle_start.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "idle/session_kind.h"
+#include "autostart/session_kind.h"
 
 #include <cstring>
 #include <sstream>

@@ -1,9 +1,9 @@
-#include "idle/idle_options.h"
+#include "autostart/idle_options.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "idle/idle_messages.h"
+#include "autostart/idle_messages.h"
 #include "linux/program_options.h"
 #include "linux/quoted_text.h"
 
