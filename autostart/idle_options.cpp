@@ -6,6 +6,7 @@
 #include "autostart/idle_messages.h"
 #include "linux/program_options.h"
 #include "linux/quoted_text.h"
+#include "options/option_table.h"
 
 namespace {
 
@@ -50,19 +51,6 @@ bool PassedOnName(const OptionRow& row) {
         if (std::strcmp(row.name, name) == 0) return false;
     }
     return true;
-}
-
-// The argument's name after its dashes, up to a "=" (null when the argument is no option).
-const char* OptionName(const char* argument, std::size_t& length) {
-    if (argument[0] != '-' || argument[1] == '\0') return nullptr;
-    const char* name = argument[1] == '-' ? argument + 2 : argument + 1;
-    const char* equals = std::strchr(name, '=');
-    length = equals != nullptr ? static_cast<std::size_t>(equals - name) : std::strlen(name);
-    return name;
-}
-
-bool Named(const char* rowName, const char* name, std::size_t length) {
-    return std::strlen(rowName) == length && std::strncmp(rowName, name, length) == 0;
 }
 
 bool TakeCount(const char* argument, const char* text, int32_t low, int32_t high, int32_t& out, std::string& error) {
@@ -119,36 +107,28 @@ bool CheckCombinations(const IdleOptions& options, bool minutes, bool seconds, s
 bool ParseIdleOptions(int argc, const char* const* argv, IdleOptions& options, std::string& error) {
     bool minutes = false, seconds = false, autostart = false, noAutostart = false, help = false;
     for (int i = 1; i < argc; ++i) {
-        std::size_t length = 0;
-        const char* name = OptionName(argv[i], length);
-        if (name == nullptr) {
+        // A lone "-" is no option here.
+        OptionWord word;
+        if (!ReadOptionWord(argv[i], word) || argv[i][1] == '\0') {
             error = MessageFrom(idleProgramName, "unexpected argument %s", QuotedText(argv[i]).c_str());
             return false;
         }
-        const std::string argument(argv[i], static_cast<std::size_t>(name - argv[i]) + length);
-        const char* attached = name[length] == '=' ? name + length + 1 : nullptr;
-        const IdleRow* own = nullptr;
-        for (const IdleRow& row : idleRows) {
-            if (Named(row.name, name, length)) own = &row;
-        }
-        const OptionRow* saverRow = nullptr;
-        for (int r = 0; own == nullptr && r < optionRowCount; ++r) {
-            if (Named(optionRows[r].name, name, length) && PassedOnName(optionRows[r])) saverRow = &optionRows[r];
-        }
+        const std::string& argument = word.argument;
+        const IdleRow* own = FindOptionRow(idleRows, sizeof idleRows / sizeof idleRows[0], word);
+        const OptionRow* saverRow =
+            own == nullptr ? FindOptionRow(optionRows, static_cast<std::size_t>(optionRowCount), word) : nullptr;
+        if (saverRow != nullptr && !PassedOnName(*saverRow)) saverRow = nullptr;
         if (own == nullptr && saverRow == nullptr) {
             error = MessageFrom(idleProgramName, "unknown option %s", QuotedText(argv[i]).c_str());
             return false;
         }
         const bool takesValue = own != nullptr ? own->value != IdleValue::none : saverRow->value != OptionValue::none;
-        if (!takesValue && attached != nullptr) {
-            error = MessageFrom(idleProgramName, "%s takes no value", argument.c_str());
+        const char* text = "";
+        std::string fault;
+        if (!TakeOptionText(argc, argv, i, word, takesValue, text, fault)) {
+            error = MessageFrom(idleProgramName, "%s", fault.c_str());
             return false;
         }
-        if (takesValue && attached == nullptr && i + 1 >= argc) {
-            error = MessageFrom(idleProgramName, "%s needs a value", argument.c_str());
-            return false;
-        }
-        const char* text = !takesValue ? "" : attached != nullptr ? attached : argv[++i];
         if (saverRow != nullptr) {
             options.passedOn.push_back(std::string("--") + saverRow->name);
             if (takesValue) options.passedOn.push_back(text);
@@ -200,11 +180,7 @@ std::vector<std::string> AutostartArguments(const std::string& self, const IdleO
 std::string IdleUsage() {
     std::string usage = std::string("usage: ") + idleProgramName + " [options] [options of corvantis --mode saver]\n";
     for (const IdleRow& row : idleRows) {
-        if (row.help == nullptr) continue;
-        std::string left = std::string("  -") + row.name;
-        if (row.valueName[0] != '\0') left += std::string(" ") + row.valueName;
-        left.resize(left.size() < 24 ? 24 : left.size() + 1, ' ');
-        usage += left + row.help + "\n";
+        if (row.help != nullptr) usage += OptionUsageLine(row.name, row.valueName, row.help);
     }
     usage +=
         "On GNOME it watches mutter's idle time and starts one saver after each idle period, while\n"

@@ -7,6 +7,7 @@
 
 #include "linux/messages.h"
 #include "linux/quoted_text.h"
+#include "options/option_table.h"
 #include "settings/settings_text.h"
 
 // Name, value, range, where it has a meaning, the value's name, its default, whether --png needs
@@ -180,19 +181,6 @@ bool TakeValue(const OptionRow& row, const char* argument, const char* text, Tak
     return true;
 }
 
-// The option's row, or null for a text that is no option. `nameLength` is how much of the
-// argument after the dashes is the name: all of it, or what comes before a "=".
-const OptionRow* FindRow(const char* argument, std::size_t& nameLength) {
-    if (argument[0] != '-') return nullptr;
-    const char* name = argument[1] == '-' ? argument + 2 : argument + 1;
-    const char* equals = std::strchr(name, '=');
-    nameLength = equals != nullptr ? static_cast<std::size_t>(equals - name) : std::strlen(name);
-    for (const OptionRow& row : optionRows) {
-        if (std::strlen(row.name) == nameLength && std::strncmp(row.name, name, nameLength) == 0) return &row;
-    }
-    return nullptr;
-}
-
 // What the arguments given so far ask of the combinations: the first argument given for an
 // option of each use, and how many of the options that --png needs were given.
 struct UsesSeen {
@@ -316,32 +304,26 @@ bool ParseWindowId(const char* text, uint32_t& id) {
 bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions& options, std::string& error) {
     UsesSeen seen;
     for (int i = 1; i < argc; ++i) {
-        std::size_t nameLength = 0;
-        const OptionRow* row = FindRow(argv[i], nameLength);
+        OptionWord word;
+        const OptionRow* row = ReadOptionWord(argv[i], word)
+                                   ? FindOptionRow(optionRows, static_cast<std::size_t>(optionRowCount), word)
+                                   : nullptr;
         if (row == nullptr) {
             error = ProgramMessage(argv[i][0] == '-' ? "unknown option %s" : "unexpected argument %s",
                                    QuotedText(argv[i]).c_str());
             return false;
         }
-        // The option as the messages name it: without a value given after "=".
-        const char* name = argv[i] + (argv[i][1] == '-' ? 2 : 1);
-        const std::string argument(argv[i], static_cast<std::size_t>(name - argv[i]) + nameLength);
-        const char* attached = name[nameLength] == '=' ? name + nameLength + 1 : nullptr;
-        TakenValue taken;
-        if (row->value == OptionValue::none && attached != nullptr) {
-            error = ProgramMessage("%s takes no value", argument.c_str());
+        const bool takesValue = row->value != OptionValue::none;
+        const char* text = "";
+        std::string fault;
+        if (!TakeOptionText(argc, argv, i, word, takesValue, text, fault)) {
+            error = ProgramMessage("%s", fault.c_str());
             return false;
         }
-        if (row->value != OptionValue::none) {
-            if (attached == nullptr && i + 1 >= argc) {
-                error = ProgramMessage("%s needs a value", argument.c_str());
-                return false;
-            }
-            const char* text = attached != nullptr ? attached : argv[++i];
-            if (!TakeValue(*row, argument.c_str(), text, taken, error)) return false;
-        }
+        TakenValue taken;
+        if (takesValue && !TakeValue(*row, word.argument.c_str(), text, taken, error)) return false;
         row->store(options, taken);
-        NoteUse(*row, argument, seen);
+        NoteUse(*row, word.argument, seen);
     }
     if (options.help) return true;
     return CheckCombinations(options, seen, error);
@@ -350,13 +332,7 @@ bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions& opti
 std::string ProgramUsage() {
     std::string usage = std::string("usage: ") + programName + " [options]\n";
     for (const OptionRow& row : optionRows) {
-        if (row.help == nullptr) continue;
-        std::string left = std::string("  -") + row.name;
-        if (row.valueName[0] != '\0') left += std::string(" ") + row.valueName;
-        left.resize(left.size() < 24 ? 24 : left.size() + 1, ' ');
-        usage += left + row.help;
-        if (row.byDefault != nullptr) usage += std::string(" (default ") + row.byDefault + ")";
-        usage += "\n";
+        if (row.help != nullptr) usage += OptionUsageLine(row.name, row.valueName, row.help, row.byDefault);
     }
     usage +=
         "Without -root, -window-id or --mode the program opens a window of its own (on Wayland when\n"
