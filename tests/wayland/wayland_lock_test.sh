@@ -85,17 +85,23 @@ for case in "${cases[@]}"; do
   ok "$after $option$command: saver then lock, never the desktop; the password unlocks; nothing left"
 done
 
+# lock_beside_saver WHAT: a lock that another program started while the saver runs shows on both
+# outputs and gets the whole password typed at once; a key after the unlock ends the saver.
+lock_beside_saver() {
+  watch "$first" $lock || fail "$1: the lock does not show on $first"
+  watch "$second" $lock || fail "$1: the lock does not show on $second"
+  vnc type "$password" key 0xff0d
+  wait_for 30 none_running swaylock || fail "$1: the password typed at once did not unlock"
+  vnc key 0x61
+  ended_with 0 "$pid" 30 || fail "$1: a key after the unlock did not end the saver with status 0 (status $status)"
+}
+
 # A lock that another program starts (the idle daemon's own lock timeout, before-sleep) while the
 # saver runs takes the seat from it: the saver yields, the lock shows and gets every key, and
 # once it is unlocked the first input ends the saver.
 saver
 "${as_locker[@]}" swaylock -f -c $lock || fail "swaylock -f beside the saver failed"
-watch "$first" $lock || fail "the lock started beside the saver does not show on $first"
-watch "$second" $lock || fail "the lock started beside the saver does not show on $second"
-vnc type "$password" key 0xff0d
-wait_for 30 none_running swaylock || fail "a lock started beside the saver: the password typed at once did not unlock"
-vnc key 0x61
-ended_with 0 "$pid" 30 || fail "a lock started beside the saver: a key after the unlock did not end the saver with status 0 (status $status)"
+lock_beside_saver "a lock started beside the saver"
 wait_for 30 "${as_user[@]}" python3 "$screen_watch" has "$first" $window || fail "the window did not come back after the unlock"
 ok "a lock started beside the saver shows above it and gets the whole password; a key after the unlock ends the saver"
 
@@ -106,12 +112,7 @@ saver
 "${as_locker[@]}" strace -o /dev/null -e trace=unlink,unlinkat,memfd_create \
   -e inject=unlink,unlinkat,memfd_create:delay_enter=3000000:when=1 swaylock -c $lock &
 started $!
-watch "$first" $lock || fail "a lock that showed late does not show on $first"
-watch "$second" $lock || fail "a lock that showed late does not show on $second"
-vnc type "$password" key 0xff0d
-wait_for 30 none_running swaylock || fail "a lock that showed late: the password typed at once did not unlock"
-vnc key 0x61
-ended_with 0 "$pid" 30 || fail "a lock that showed late: a key after the unlock did not end the saver (status $status)"
+lock_beside_saver "a lock that showed late"
 ok "a lock that takes the keyboard and shows its surfaces 3 s later shows above the saver on both outputs"
 
 # A command that ends with success but locks nothing: the saver waits a few seconds for the lock it
