@@ -55,7 +55,11 @@ chmod 644 "$wl_dir/weston.ini"
 started $!
 wait_for 30 test -S "$wl_run/nested" || { cat "$wl_dir/nested.log" >&2; fail "the nested weston made no socket"; }
 # Where the pointer enters the saver, against where it is on sway's output, gives the place of
-# weston's output there.
+# weston's output there. The pointer moves once weston's window is there: a move before that (on a
+# loaded machine) leaves weston without the pointer, which it then places at its own 0,0.
+weston_shown() { "${as_user[@]}" swaymsg -r -t get_tree | grep -q '"name": "Weston Compositor'; }
+wait_for 30 weston_shown || fail "the nested weston's window did not show"
+vnc move 600 300
 vnc move 640 360
 saver WAYLAND_DISPLAY=nested
 entered='wl_pointer[@#][0-9]+\.enter\('
