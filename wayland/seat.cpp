@@ -67,8 +67,10 @@ void OnPointerEnter(void* data, wl_pointer* pointer, uint32_t serial, wl_surface
     PointerAt(seat, surface, x, y);
 }
 
-void OnPointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*) {
-    static_cast<WaylandSeat*>(data)->pointerSurface = nullptr;
+void OnPointerLeave(void* data, wl_pointer*, uint32_t, wl_surface* surface) {
+    WaylandSeat& seat = *static_cast<WaylandSeat*>(data);
+    seat.pointerSurface = nullptr;
+    if (surface != nullptr && !Describe(seat, surface).going) seat.focus.pointerLeftInRound = true;
 }
 
 void OnPointerMotion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
@@ -141,14 +143,16 @@ void StartFocusSync(WaylandSeat& seat);
 // An enter right after a leave of the same round: to the surface it left, someone else had the
 // keyboard in between (a locker's input inhibitor, fought over); to another of the program's
 // surfaces, it moved between them. Back at the surface that the round's first leave left, after
-// moves between the program's surfaces, it was fought over too. An enter of a surface that the
+// moves between the program's surfaces, in a round in which the pointer left one of them too, it
+// was fought over as well. An enter of a surface that the
 // program has destroyed tells nothing yet: the compositor moves the keyboard again once it learns
 // of the destruction.
 void OnKeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
     WaylandSeat& seat = *static_cast<WaylandSeat*>(data);
     KeyboardFocus& focus = seat.focus;
-    const bool fought = surface != nullptr && ((focus.leavingPending && focus.leaving == surface) ||
-                                               (focus.leftInRound && focus.roundFrom == surface));
+    const bool fought =
+        surface != nullptr && ((focus.leavingPending && focus.leaving == surface) ||
+                               (focus.leftInRound && focus.pointerLeftInRound && focus.roundFrom == surface));
     focus.leavingPending = false;
     focus.leaving = nullptr;
     if (fought) focus.foughtSince = true;
@@ -291,7 +295,7 @@ FocusChanges TakeFocusChanges(WaylandSeat& seat) {
     }
     const FocusChanges changes = {focus.takenSince, focus.foughtSince, focus.backSince};
     focus.takenSince = focus.foughtSince = focus.backSince = false;
-    focus.leftInRound = false;
+    focus.leftInRound = focus.pointerLeftInRound = false;
     focus.roundFrom = nullptr;
     return changes;
 }

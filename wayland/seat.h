@@ -52,11 +52,14 @@ struct KeyboardFocus {
     bool leavingPending = false;
     wl_surface* leaving = nullptr;
     // The surface that the round's first leave left: an enter of it later in the round, through
-    // other surfaces of the program's or not, is a fight too. A compositor that gives the keyboard
-    // to the topmost surface asking for it on each output it arranges (sway 1.7, while a locker
-    // maps its surfaces) moves it through every output's surface and back in one burst, which a
-    // slow reader reads in one round.
+    // other surfaces of the program's, is a fight too where the pointer left one of them in that
+    // round. A locker's input inhibitor takes the pointer and the keyboard together (sway 1.7);
+    // then, as the locker maps its surfaces, the compositor gives the keyboard to the topmost
+    // surface asking for it on each output it arranges, the saver's, through every output's
+    // surface and back, in one burst that a slow reader reads in one round. New covers alone move
+    // the keyboard between the saver's surfaces too, but never take the pointer.
     bool leftInRound = false;
+    bool pointerLeftInRound = false;
     wl_surface* roundFrom = nullptr;
     // The program destroyed the surface that had the focus (or the compositor gave the focus to
     // one that the program had destroyed): the compositor either gives it to another of the
