@@ -144,9 +144,8 @@ void StartFocusSync(WaylandSeat& seat);
 // keyboard in between (a locker's input inhibitor, fought over); to another of the program's
 // surfaces, it moved between them. Back at the surface that the round's first leave left, after
 // moves between the program's surfaces, in a round in which the pointer left one of them too, it
-// was fought over as well. An enter of a surface that the
-// program has destroyed tells nothing yet: the compositor moves the keyboard again once it learns
-// of the destruction.
+// was fought over as well. An enter of a surface that the program has destroyed tells nothing yet:
+// the compositor moves the keyboard again once it learns of the destruction.
 void OnKeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
     WaylandSeat& seat = *static_cast<WaylandSeat*>(data);
     KeyboardFocus& focus = seat.focus;
