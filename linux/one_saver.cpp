@@ -20,7 +20,7 @@ std::string ResolvedFolder(const std::string& folder) {
 }
 
 // WAYLAND_DISPLAY names a socket in the runtime folder, or gives its whole path: a path to a
-// socket in the runtime folder is the same display as its name, and gets the same lock.
+// socket in the runtime folder is the same display as its name, and gets the same claim file.
 std::string DisplayName(const char* runtimeFolder, const char* display) {
     std::string name = display != nullptr && display[0] != '\0' ? display : "wayland-0";
     const size_t slash = name.rfind('/');
@@ -33,7 +33,7 @@ std::string DisplayName(const char* runtimeFolder, const char* display) {
 
 }  // namespace
 
-std::string SaverLockPath(const char* runtimeFolder, const char* display) {
+std::string SaverClaimPath(const char* runtimeFolder, const char* display) {
     if (runtimeFolder == nullptr || runtimeFolder[0] != '/') return "";
     std::string name = DisplayName(runtimeFolder, display);
     for (char& c : name) {
@@ -44,15 +44,15 @@ std::string SaverLockPath(const char* runtimeFolder, const char* display) {
     return path + "corvantis-saver-" + name + ".lock";
 }
 
-SaverLock TakeSaverLock(const std::string& path) {
-    if (path.empty()) return SaverLock::unknown;
+SaverClaim ClaimSaver(const std::string& path) {
+    if (path.empty()) return SaverClaim::unknown;
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return SaverLock::unknown;
+    if (fd < 0) return SaverClaim::unknown;
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         const bool taken = errno == EWOULDBLOCK;
         close(fd);
-        return taken ? SaverLock::taken : SaverLock::unknown;
+        return taken ? SaverClaim::taken : SaverClaim::unknown;
     }
-    return SaverLock::held;  // the descriptor stays open: the lock lasts as long as the process
+    return SaverClaim::held;  // the descriptor stays open: the claim lasts as long as the process
 }

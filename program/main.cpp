@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
     if (options.mode == WaylandMode::saver && !IsSet("WAYLAND_SOCKET")) {
         // One saver at a time on a display: a second one, started by an idle daemon while the
         // first still shows, leaves at once.
-        const std::string lock = SaverLockPath(std::getenv("XDG_RUNTIME_DIR"), std::getenv("WAYLAND_DISPLAY"));
-        if (TakeSaverLock(lock) == SaverLock::taken) return 0;
+        const std::string claim = SaverClaimPath(std::getenv("XDG_RUNTIME_DIR"), std::getenv("WAYLAND_DISPLAY"));
+        if (ClaimSaver(claim) == SaverClaim::taken) return 0;
     }
     if (options.mode != WaylandMode::window) {
         wl_display* display = ConnectWaylandDisplay();

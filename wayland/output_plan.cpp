@@ -12,20 +12,20 @@ OutputPlan PlanOutputs(const ProgramOptions& options, const OutputPlanState& sta
     const bool named = !options.output.empty();
     for (size_t i = 0; i < outputs.size(); ++i) {
         const OutputView& output = outputs[i];
-        if (!output.described || output.covered) continue;
+        if (!output.described || output.hasPicture) continue;
         if (options.mode == WaylandMode::background) {
-            if (!named || output.named) plan.covers.push_back({i, true, false});
+            if (!named || output.named) plan.newPictures.push_back({i, true, false});
             continue;
         }
         const bool first = !named && !plan.after.animationStarted;
-        NewCover cover = {i, options.everyOutput || output.named || first, false};
-        if (cover.animated) plan.after.animationStarted = true;
+        NewPicture made = {i, options.everyOutput || output.named || first, false};
+        if (made.animated) plan.after.animationStarted = true;
         if (plan.after.animationWaits) {
-            cover.takesWaiting = true;
+            made.takesWaiting = true;
             plan.after.animationWaits = false;
         }
-        plan.covers.push_back(cover);
+        plan.newPictures.push_back(made);
     }
-    plan.after.hasPictures = state.hasPictures || !plan.covers.empty();
+    plan.after.hasPictures = state.hasPictures || !plan.newPictures.empty();
     return plan;
 }

@@ -10,9 +10,9 @@
 
 // An output as the plan sees it.
 struct OutputView {
-    bool described = false;  // the compositor has said all it says of it
-    bool covered = false;    // it has a picture already
-    bool named = false;      // its name is the one --output gives
+    bool described = false;   // the compositor has said all it says of it
+    bool hasPicture = false;  // it has a picture already
+    bool named = false;       // its name is the one --output gives
 };
 
 // What the program shows so far.
@@ -23,7 +23,7 @@ struct OutputPlanState {
 };
 
 // A new picture for outputs[output].
-struct NewCover {
+struct NewPicture {
     size_t output = 0;
     bool animated = false;
     bool takesWaiting = false;  // it goes on with the animation of an output that went
@@ -31,13 +31,13 @@ struct NewCover {
 
 struct OutputPlan {
     bool firstPictureTakesWaiting = false;  // the first picture left goes on with the animation
-    std::vector<NewCover> covers;
+    std::vector<NewPicture> newPictures;
     OutputPlanState after;  // what the program shows once the plan is carried out
 };
 
-// The saver covers every described output without a picture: the animation on the first output
+// The saver puts a picture on every described output without one: the animation on the first output
 // (or on the named one, or on every one), black elsewhere. An animation whose output went goes on
-// on the first picture left, or on the next output that comes. The background covers every
-// output, or only the named one. The window covers nothing.
+// on the first picture left, or on the next output that comes. The background puts one on every
+// output, or only the named one. The window puts none.
 OutputPlan PlanOutputs(const ProgramOptions& options, const OutputPlanState& state,
                        std::span<const OutputView> outputs);

@@ -17,7 +17,7 @@ struct wp_viewport;
 struct wp_fractional_scale_v1;
 struct ext_session_lock_v1;
 struct ext_session_lock_surface_v1;
-struct WindowFrame;
+struct WindowDecoration;
 struct Prompt;
 
 // Where a picture is in its life.
@@ -41,14 +41,14 @@ struct Picture {
     xdg_surface* xdgSurface = nullptr;
     xdg_toplevel* toplevel = nullptr;
     zxdg_toplevel_decoration_v1* decoration = nullptr;  // the window's title bar, where offered
-    WindowFrame* frame = nullptr;                       // the window's toplevel with libdecor's title bar, where not
+    WindowDecoration* ownDecoration = nullptr;          // the window's toplevel with libdecor's title bar, where not
     wp_viewport* viewport = nullptr;
     wp_fractional_scale_v1* fractional = nullptr;
     std::vector<WaylandOutput*> entered;  // the outputs the window is on
 
     PictureStage stage = PictureStage::awaitingConfigure;
     PictureContent content = PictureContent::black;
-    bool committed = false;  // something was shown: the output is covered
+    bool committed = false;  // something was shown on the output
     bool cover = false;      // a black cover while the saver stands aside for a lock
     // While the saver yields to a screen lock: the picture this black cover takes the place of once
     // it shows, and whether the animation goes on here should the lock fail.
@@ -81,8 +81,8 @@ struct Picture {
     std::vector<uint32_t> canvas;
     RasterFrame raster;
     AnimationState animation;
-    std::vector<PixelBox> damage;          // boxes of tiles: those a buffer lags by, then those damaged
-    wl_callback* frameCallback = nullptr;  // the compositor has not yet asked for the next frame
+    std::vector<PixelBox> damage;           // boxes of tiles: those a buffer lags by, then those damaged
+    wl_callback* redrawCallback = nullptr;  // the compositor has not yet asked for the next frame
 
     // The password prompt drawn over the frames of a lock surface (null: none), and the box of it
     // that each buffer holds: the canvas knows nothing of the prompt, so a buffer gets the canvas

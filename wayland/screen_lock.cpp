@@ -16,10 +16,10 @@ void StepAside(ScreenLock& lock, const LockFacts& facts, LockActions& actions) {
     actions.stepAside = true;
 }
 
-// The grace time is over: the lock command starts now if every output is covered, else as soon
-// as they are. The saver steps aside at once, so that the locker's surfaces come on top of it.
+// The grace time is over: the lock command starts now if every output shows a picture, else as
+// soon as they do. The saver steps aside at once, so that the locker's surfaces come on top of it.
 void LockNow(ScreenLock& lock, const LockFacts& facts, LockActions& actions) {
-    if (!facts.covered) {
+    if (!facts.everyOutputShown) {
         lock.state = LockState::lockDue;
         return;
     }

@@ -21,7 +21,7 @@
 // saver stays below it.
 enum class LockState {
     saving,       // the animation shows; input before lockAt ends the saver
-    lockDue,      // the grace time has passed: the lock command starts once every output is covered
+    lockDue,      // the grace time has passed: the lock command starts once every output shows a picture
     locking,      // its lock command runs and no locker has taken the keyboard yet
     lockAsked,    // the command ended with success before a locker took the keyboard: the lock it
                   // asked for (loginctl lock-session) has until askedUntil to take it
@@ -50,11 +50,11 @@ enum class LockEvent {
 
 // The facts of the moment that the decisions depend on.
 struct LockFacts {
-    double now = 0.0;           // seconds on the steady clock
-    bool covered = false;       // every output shows a picture of the saver's
-    bool keyboardAway = false;  // the seat has a keyboard and its focus is on none of the saver's surfaces
-    bool hidden = false;        // the compositor shows none of the saver's surfaces
-    bool noKeyboard = false;    // the seat has no keyboard: no focus tells of a lock
+    double now = 0.0;               // seconds on the steady clock
+    bool everyOutputShown = false;  // every output shows a picture of the saver's
+    bool keyboardAway = false;      // the seat has a keyboard and its focus is on none of the saver's surfaces
+    bool hidden = false;            // the compositor shows none of the saver's surfaces
+    bool noKeyboard = false;        // the seat has no keyboard: no focus tells of a lock
 };
 
 struct ScreenLock {

@@ -104,9 +104,9 @@ void ArrangeLockSurfaces(WaylandClient& client) {
     std::vector<OutputView> views;
     bool any = false;
     for (const auto& output : session.outputs) {
-        const bool covered = LockPictureOn(client, output.get()) != nullptr;
-        any = any || covered;
-        views.push_back({output->described, covered, !options.output.empty() && output->name == options.output});
+        const bool hasLockSurface = LockPictureOn(client, output.get()) != nullptr;
+        any = any || hasLockSurface;
+        views.push_back({output->described, hasLockSurface, !options.output.empty() && output->name == options.output});
     }
     const OutputPlan plan = PlanOutputs(options, {client.handOver.started, client.handOver.animationWaits, any}, views);
     if (plan.firstPictureTakesWaiting) {
@@ -116,7 +116,7 @@ void ArrangeLockSurfaces(WaylandClient& client) {
             break;
         }
     }
-    for (const NewCover& cover : plan.covers) {
+    for (const NewPicture& cover : plan.newPictures) {
         WaylandOutput& output = *session.outputs[cover.output];
         const Picture* saver = PictureOn(client, &output);
         const bool animated = saver != nullptr ? saver->content == PictureContent::animation || saver->resumesAnimation
@@ -190,7 +190,7 @@ void ArrangeOutputs(WaylandClient& client) {
     const OutputPlan plan = PlanOutputs(
         options, {client.handOver.started, client.handOver.animationWaits, !client.pictures.empty()}, views);
     if (plan.firstPictureTakesWaiting) TakeAnimation(*client.pictures.front(), client.handOver.waitingAnimation);
-    for (const NewCover& cover : plan.covers) {
+    for (const NewPicture& cover : plan.newPictures) {
         WaylandOutput& output = *session.outputs[cover.output];
         if (client.lock.aside && session.globals.layerShell != nullptr) {
             client.pictures.push_back(MakeCoverPicture(session, output, false));
@@ -265,7 +265,7 @@ void DrawTick(WaylandClient& client, double start) {
     }
 }
 
-bool Covered(const WaylandClient& client) {
+bool EveryOutputShown(const WaylandClient& client) {
     if (client.pictures.empty()) return false;
     for (const auto& picture : client.pictures) {
         if (!picture->committed) return false;
@@ -301,7 +301,7 @@ void RenewCovers(WaylandClient& client) {
 }
 
 // Covers that show now take the place of the pictures before them.
-void RetireCovered(WaylandClient& client) {
+void RetireReplaced(WaylandClient& client) {
     std::vector<Picture*> retired;
     for (auto& picture : client.pictures) {
         if (picture->replaces != nullptr && picture->committed) {
@@ -377,7 +377,7 @@ void StepScreenLock(WaylandClient& client, LockEvent event) {
     if (client.ownLock.state != OwnLockState::off && client.ownLock.state != OwnLockState::waiting) return;
     LockFacts facts;
     facts.now = SteadySeconds();
-    facts.covered = Covered(client);
+    facts.everyOutputShown = EveryOutputShown(client);
     facts.keyboardAway = KeyboardAway(client.seat);
     facts.hidden = client.hidden;
     facts.noKeyboard = client.seat.keyboard == nullptr;
@@ -400,7 +400,7 @@ const wl_callback_listener keyboardCheckListener = {.done = OnKeyboardCheck};
 // the layer surfaces that asked for it (they asked in this round, before this check), unless a lock
 // holds it. A window gets the keyboard only if the compositor focuses it, which tells nothing.
 void FirstCheck(WaylandClient& client) {
-    if (client.firstChecked || !Covered(client) || !AllAnswered(client)) return;
+    if (client.firstChecked || !EveryOutputShown(client) || !AllAnswered(client)) return;
     client.firstChecked = true;
     client.hidden = NoneShown(client);
     if (client.hidden) {
@@ -418,7 +418,7 @@ void FirstCheck(WaylandClient& client) {
 // of the keyboard's focus (in a round in which outputs came, went or changed, or not) and of the
 // lock command, the time, and the covers.
 void FollowLock(WaylandClient& client, bool outputsChanged) {
-    RetireCovered(client);
+    RetireReplaced(client);
     FollowKeyboardAsks(client);
     FirstCheck(client);
     if (client.firstChecked && NoneShown(client) != client.hidden) {

@@ -10,11 +10,11 @@
 namespace {
 
 TEST(OneSaver, TheLockFileIsNamedAfterTheDisplayInTheRuntimeFolder) {
-    EXPECT_EQ(SaverLockPath("/run/user/1000", "wayland-1"), "/run/user/1000/corvantis-saver-wayland-1.lock");
-    EXPECT_EQ(SaverLockPath("/run/user/1000/", nullptr), "/run/user/1000/corvantis-saver-wayland-0.lock");
-    EXPECT_EQ(SaverLockPath("/run/user/1000", "/tmp/w/socket"), "/run/user/1000/corvantis-saver-_tmp_w_socket.lock");
-    EXPECT_EQ(SaverLockPath(nullptr, "wayland-1"), "");
-    EXPECT_EQ(SaverLockPath("relative", "wayland-1"), "");
+    EXPECT_EQ(SaverClaimPath("/run/user/1000", "wayland-1"), "/run/user/1000/corvantis-saver-wayland-1.lock");
+    EXPECT_EQ(SaverClaimPath("/run/user/1000/", nullptr), "/run/user/1000/corvantis-saver-wayland-0.lock");
+    EXPECT_EQ(SaverClaimPath("/run/user/1000", "/tmp/w/socket"), "/run/user/1000/corvantis-saver-_tmp_w_socket.lock");
+    EXPECT_EQ(SaverClaimPath(nullptr, "wayland-1"), "");
+    EXPECT_EQ(SaverClaimPath("relative", "wayland-1"), "");
 }
 
 // A display given as the whole path of a socket in the runtime folder is the display of that name:
@@ -22,12 +22,12 @@ TEST(OneSaver, TheLockFileIsNamedAfterTheDisplayInTheRuntimeFolder) {
 TEST(OneSaver, ADisplayGivenByItsPathIsTheDisplayOfItsName) {
     char folder[] = "/tmp/corvantis-one-saver-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string named = SaverLockPath(folder, "wayland-1");
-    EXPECT_EQ(SaverLockPath(folder, (std::string(folder) + "/wayland-1").c_str()), named);
-    EXPECT_EQ(SaverLockPath(folder, (std::string(folder) + "//./wayland-1").c_str()), named);
-    EXPECT_EQ(SaverLockPath((std::string(folder) + "/").c_str(), (std::string(folder) + "/wayland-1").c_str()),
-              SaverLockPath((std::string(folder) + "/").c_str(), "wayland-1"));
-    EXPECT_NE(SaverLockPath(folder, "/elsewhere/wayland-1"), named);
+    const std::string named = SaverClaimPath(folder, "wayland-1");
+    EXPECT_EQ(SaverClaimPath(folder, (std::string(folder) + "/wayland-1").c_str()), named);
+    EXPECT_EQ(SaverClaimPath(folder, (std::string(folder) + "//./wayland-1").c_str()), named);
+    EXPECT_EQ(SaverClaimPath((std::string(folder) + "/").c_str(), (std::string(folder) + "/wayland-1").c_str()),
+              SaverClaimPath((std::string(folder) + "/").c_str(), "wayland-1"));
+    EXPECT_NE(SaverClaimPath(folder, "/elsewhere/wayland-1"), named);
     rmdir(folder);
 }
 
@@ -36,7 +36,7 @@ TEST(OneSaver, ADisplayGivenByItsPathIsTheDisplayOfItsName) {
 TEST(OneSaver, OneHolderAtATimeAndNothingStaleAfterIt) {
     char folder[] = "/tmp/corvantis-one-saver-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = SaverLockPath(folder, "wayland-9");
+    const std::string path = SaverClaimPath(folder, "wayland-9");
     int toChild[2];
     int fromChild[2];
     ASSERT_EQ(pipe(toChild), 0);
@@ -45,7 +45,7 @@ TEST(OneSaver, OneHolderAtATimeAndNothingStaleAfterIt) {
     ASSERT_GE(holder, 0);
     if (holder == 0) {
         close(toChild[1]);
-        const char held = TakeSaverLock(path) == SaverLock::held ? 'h' : 'x';
+        const char held = ClaimSaver(path) == SaverClaim::held ? 'h' : 'x';
         (void)!write(fromChild[1], &held, 1);
         char any;
         (void)!read(toChild[0], &any, 1);  // holds the lock until the test lets it end
@@ -54,12 +54,12 @@ TEST(OneSaver, OneHolderAtATimeAndNothingStaleAfterIt) {
     char held = 0;
     ASSERT_EQ(read(fromChild[0], &held, 1), 1);
     EXPECT_EQ(held, 'h');
-    EXPECT_EQ(TakeSaverLock(path), SaverLock::taken);
+    EXPECT_EQ(ClaimSaver(path), SaverClaim::taken);
     close(toChild[1]);
     int status = 0;
     waitpid(holder, &status, 0);
-    EXPECT_EQ(TakeSaverLock(path), SaverLock::held);
-    EXPECT_EQ(TakeSaverLock(""), SaverLock::unknown);
+    EXPECT_EQ(ClaimSaver(path), SaverClaim::held);
+    EXPECT_EQ(ClaimSaver(""), SaverClaim::unknown);
     unlink(path.c_str());
     rmdir(folder);
 }

@@ -15,28 +15,28 @@ ProgramOptions Options(WaylandMode mode, const char* output = "", bool everyOutp
     return options;
 }
 
-// The covers as text: "0a 1b" is output 0 animated, output 1 black; a "+" marks the picture that
+// The new pictures as text: "0a 1b" is output 0 animated, output 1 black; a "+" marks the picture that
 // goes on with the animation of an output that went.
-std::string Covers(const OutputPlan& plan) {
+std::string NewPictures(const OutputPlan& plan) {
     std::string text;
-    for (const NewCover& cover : plan.covers) {
+    for (const NewPicture& made : plan.newPictures) {
         if (!text.empty()) text += " ";
-        text += std::to_string(cover.output) + (cover.animated ? "a" : "b") + (cover.takesWaiting ? "+" : "");
+        text += std::to_string(made.output) + (made.animated ? "a" : "b") + (made.takesWaiting ? "+" : "");
     }
     return text;
 }
 
-TEST(OutputPlan, CoversOutputsAsEachModeAsks) {
+TEST(OutputPlan, PutsPicturesOnOutputsAsEachModeAsks) {
     const OutputView plain = {true, false, false};
     const OutputView named = {true, false, true};
     const OutputView undescribed = {false, false, false};
-    const OutputView covered = {true, true, false};
+    const OutputView pictured = {true, true, false};
     const struct {
         const char* name;
         ProgramOptions options;
         OutputPlanState state;
         std::vector<OutputView> outputs;
-        std::string covers;
+        std::string pictures;
         bool startedAfter;
     } cases[] = {
         {"saver: the animation on the first, black elsewhere",
@@ -49,7 +49,7 @@ TEST(OutputPlan, CoversOutputsAsEachModeAsks) {
         {"saver: a new output after the start is black",
          Options(WaylandMode::saver),
          {true, false, true},
-         {covered, plain},
+         {pictured, plain},
          "1b",
          true},
         {"saver --output: the animation on the named one only",
@@ -65,18 +65,18 @@ TEST(OutputPlan, CoversOutputsAsEachModeAsks) {
          {plain, plain},
          "0b+ 1b",
          true},
-        {"background: every output", Options(WaylandMode::background), {}, {plain, covered, plain}, "0a 2a", false},
+        {"background: every output", Options(WaylandMode::background), {}, {plain, pictured, plain}, "0a 2a", false},
         {"background --output: the named one only",
          Options(WaylandMode::background, "B"),
          {},
          {plain, named},
          "1a",
          false},
-        {"window: covers nothing", Options(WaylandMode::window), {}, {plain, plain}, "", false},
+        {"window: no picture", Options(WaylandMode::window), {}, {plain, plain}, "", false},
     };
     for (const auto& c : cases) {
         const OutputPlan plan = PlanOutputs(c.options, c.state, c.outputs);
-        EXPECT_EQ(Covers(plan), c.covers) << c.name;
+        EXPECT_EQ(NewPictures(plan), c.pictures) << c.name;
         EXPECT_EQ(plan.after.animationStarted, c.startedAfter) << c.name;
         EXPECT_FALSE(plan.firstPictureTakesWaiting) << c.name;
     }
@@ -90,7 +90,7 @@ TEST(OutputPlan, TheFirstPictureLeftTakesTheWaitingAnimation) {
         PlanOutputs(Options(WaylandMode::saver), animationWaits, std::vector<OutputView>{{true, true, false}});
     EXPECT_TRUE(plan.firstPictureTakesWaiting);
     EXPECT_FALSE(plan.after.animationWaits);
-    EXPECT_TRUE(plan.covers.empty());
+    EXPECT_TRUE(plan.newPictures.empty());
 
     const OutputPlan none = PlanOutputs(Options(WaylandMode::saver), {true, true, false}, {});
     EXPECT_FALSE(none.firstPictureTakesWaiting);

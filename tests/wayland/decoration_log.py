@@ -1,4 +1,4 @@
-"""window_frame_log.py LOG [--plain]: reads the WAYLAND_DEBUG log of the corvantis window on a
+"""decoration_log.py LOG [--plain]: reads the WAYLAND_DEBUG log of the corvantis window on a
 compositor without xdg-decoration and passes (exit 0) when libdecor framed it: subsurfaces made
 by libdecor under the program's own surface (the first it creates) show buffers of their own, the
 window geometry is the content size from the compositor's configure (none: the default 800x600)

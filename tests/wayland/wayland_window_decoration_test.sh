@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# wayland_window_frame_test.sh CORVANTIS: on weston 10, which offers no xdg-decoration, libdecor
+# wayland_window_decoration_test.sh CORVANTIS: on weston 10, which offers no xdg-decoration, libdecor
 # draws the window's title bar: its subsurfaces under the program's surface show buffers, the
 # window geometry is the content with the title bar above, and the program's buffers are exactly
-# the content size (window_frame_log.py). Without a libdecor plugin the window still shows its
+# the content size (decoration_log.py). Without a libdecor plugin the window still shows its
 # frames, with at most one line of its own on stderr. On a weston nested in sway (its wayland
 # backend), where wayvnc's pointer reaches it: the title bar shows above the content in grim's
 # screenshot, and a click on its close button ends the program with status 0.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wl_session.sh"
-hack=$(stage "$1") check=$(stage "$here/window_frame_log.py")
+hack=$(stage "$1") check=$(stage "$here/decoration_log.py")
 # In the sanitizer build: the caches of libdecor's plugin are no leak of the program's.
 suppressions=$(stage "$here/lsan_suppressions.txt")
 log="$wl_dir/window.log"

@@ -1,4 +1,4 @@
-#include "wayland/window_frame.h"
+#include "wayland/window_decoration.h"
 
 #include <libdecor.h>
 #include <sys/mman.h>
@@ -13,7 +13,7 @@
 namespace {
 
 // libdecor's error callback names only the context: the program's one frame is found here.
-WindowFrame* current = nullptr;
+WindowDecoration* current = nullptr;
 
 void OnLibdecorError(libdecor*, libdecor_error, const char* message) {
     Complain("window decorations failed: %s", message != nullptr ? message : "(no message)");
@@ -29,8 +29,8 @@ libdecor_interface contextInterface = [] {
 
 // The content size comes without the decorations; none (or one smaller than the decorations)
 // leaves the choice to the window. The state committed back is the size the window took.
-void OnFrameConfigure(libdecor_frame* frame, libdecor_configuration* configuration, void* data) {
-    WindowFrame& window = *static_cast<WindowFrame*>(data);
+void OnOwnDecorationConfigure(libdecor_frame* frame, libdecor_configuration* configuration, void* data) {
+    WindowDecoration& window = *static_cast<WindowDecoration*>(data);
     int width = 0;
     int height = 0;
     if (!libdecor_configuration_get_content_size(configuration, frame, &width, &height)) width = height = 0;
@@ -40,23 +40,23 @@ void OnFrameConfigure(libdecor_frame* frame, libdecor_configuration* configurati
     libdecor_state_free(state);
 }
 
-void OnFrameClose(libdecor_frame*, void* data) {
-    WindowFrame& window = *static_cast<WindowFrame*>(data);
+void OnOwnDecorationClose(libdecor_frame*, void* data) {
+    WindowDecoration& window = *static_cast<WindowDecoration*>(data);
     window.events.close(window.events.data);
 }
 
 // The decorations are synchronized subsurfaces: their new look shows with the surface's commit.
-void OnFrameCommit(libdecor_frame*, void* data) {
-    wl_surface_commit(static_cast<WindowFrame*>(data)->surface);
+void OnOwnDecorationCommit(libdecor_frame*, void* data) {
+    wl_surface_commit(static_cast<WindowDecoration*>(data)->surface);
 }
 
 void OnDismissPopup(libdecor_frame*, const char*, void*) {}
 
 libdecor_frame_interface frameInterface = [] {
     libdecor_frame_interface table{};
-    table.configure = OnFrameConfigure;
-    table.close = OnFrameClose;
-    table.commit = OnFrameCommit;
+    table.configure = OnOwnDecorationConfigure;
+    table.close = OnOwnDecorationClose;
+    table.commit = OnOwnDecorationCommit;
     table.dismiss_popup = OnDismissPopup;
     return table;
 }();
@@ -97,11 +97,11 @@ libdecor* StartLibdecor(wl_display* display) {
 
 }  // namespace
 
-WindowFrame* MakeWindowFrame(wl_display* display, wl_surface* surface, const char* title, const char* appId,
-                             const WindowFrameEvents& events) {
+WindowDecoration* DecorateWindow(wl_display* display, wl_surface* surface, const char* title, const char* appId,
+                                 const DecorationEvents& events) {
     libdecor* context = StartLibdecor(display);
     if (context == nullptr) return nullptr;
-    auto* window = new WindowFrame{context, nullptr, surface, events};
+    auto* window = new WindowDecoration{context, nullptr, surface, events};
     window->frame = libdecor_decorate(context, surface, &frameInterface, window);
     if (window->frame == nullptr) {
         libdecor_unref(context);
@@ -115,7 +115,7 @@ WindowFrame* MakeWindowFrame(wl_display* display, wl_surface* surface, const cha
     return window;
 }
 
-void DestroyWindowFrame(WindowFrame* window) {
+void DestroyDecoration(WindowDecoration* window) {
     if (window == nullptr) return;
     if (current == window) current = nullptr;
     libdecor_frame_unref(window->frame);
