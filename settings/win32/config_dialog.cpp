@@ -36,11 +36,8 @@ int32_t FieldValue(HWND dialog, int field) {
 }
 
 void SaveFields(HWND dialog) {
-    const int32_t speed = FieldValue(dialog, IDC_SPEED_EDIT);
-    const int32_t xOffset = FieldValue(dialog, IDC_XOFFSET_EDIT);
-    const int32_t yOffset = FieldValue(dialog, IDC_YOFFSET_EDIT);
-    const int32_t margin = FieldValue(dialog, IDC_MARGIN_EDIT);
-    SaveSaverSettings(speed, xOffset, yOffset, margin);
+    SaveSaverSettings({FieldValue(dialog, IDC_SPEED_EDIT), FieldValue(dialog, IDC_XOFFSET_EDIT),
+                       FieldValue(dialog, IDC_YOFFSET_EDIT), FieldValue(dialog, IDC_MARGIN_EDIT)});
 }
 
 }  // namespace

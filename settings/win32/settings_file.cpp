@@ -41,9 +41,9 @@ void LoadSaverSettings() {
     saverSettings.margin = NarrowToSingle(ParseSettingReal(ReadValue(marginKey).text));
 }
 
-void SaveSaverSettings(int32_t speed, int32_t xOffset, int32_t yOffset, int32_t margin) {
-    WriteInteger(speedKey, speed);
-    WriteInteger(xOffsetKey, xOffset);
-    WriteInteger(yOffsetKey, yOffset);
-    WriteInteger(marginKey, margin);
+void SaveSaverSettings(const SettingsFields& fields) {
+    WriteInteger(speedKey, fields.speed);
+    WriteInteger(xOffsetKey, fields.xOffset);
+    WriteInteger(yOffsetKey, fields.yOffset);
+    WriteInteger(marginKey, fields.margin);
 }

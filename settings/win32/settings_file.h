@@ -10,5 +10,15 @@ extern SaverSettings saverSettings;
 
 // Fills saverSettings from "CorvantisZireRE.ini" (section "Setting"), defaults for missing keys.
 void LoadSaverSettings();
+// The four settings as the configuration dialog's fields hold them: whole numbers, the margin too.
+// SaverSettings holds the margin as a float, which cannot carry every 32-bit number a field may
+// hold, so the file gets the numbers as they were typed.
+struct SettingsFields {
+    int32_t speed;
+    int32_t xOffset;
+    int32_t yOffset;
+    int32_t margin;
+};
+
 // Writes the four keys as signed decimal text.
-void SaveSaverSettings(int32_t speed, int32_t xOffset, int32_t yOffset, int32_t margin);
+void SaveSaverSettings(const SettingsFields& fields);

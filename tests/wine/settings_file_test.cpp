@@ -95,14 +95,14 @@ TEST_F(SettingsFileTest, SaveWritesSignedDecimalTextThatLoadReadsBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines[1]);
-        SaveSaverSettings(c.speed, c.xOffset, c.yOffset, c.margin);
+        SaveSaverSettings({c.speed, c.xOffset, c.yOffset, c.margin});
         EXPECT_EQ(SettingsFileLines(), c.lines);
         ExpectSettings(LoadFresh(), c.loaded);
     }
 }
 
 TEST_F(SettingsFileTest, FirstSaveWritesTheFourKeysInOrder) {
-    SaveSaverSettings(1, 2, 3, 4);
+    SaveSaverSettings({1, 2, 3, 4});
     const std::vector<std::string> expected = {"[Setting]", "speed=1", "X-offset=2", "Y-offset=3", "len=4"};
     EXPECT_EQ(SettingsFileLines(), expected);
 }
@@ -111,7 +111,7 @@ TEST_F(SettingsFileTest, SaveReplacesTheFourKeysAndKeepsTheRest) {
     ASSERT_TRUE(
         WriteSettingsFile("[Other]\r\nkeep=me\r\n[Setting]\r\nlen=1\r\nspeed=2\r\n"
                           "extra=yes\r\n"));
-    SaveSaverSettings(-3, 4, 5, 6);
+    SaveSaverSettings({-3, 4, 5, 6});
     char text[16] = {};
     GetPrivateProfileStringA("Other", "keep", "", text, sizeof text, settingsFileName);
     EXPECT_STREQ(text, "me");
