@@ -1,14 +1,14 @@
 #include "logo/win32/draw_logo_frame.h"
 
 #include "logo/curve_rows.h"
-#include "logo/stroke_on_surface.h"
+#include "logo/stroke_on_canvas.h"
 #include "logo/win32/logo_state.h"
 #include "settings/win32/settings_file.h"
 
 namespace {
 
 // Draws each stroke as a one-pixel line with the device context's selected pen. A stroke that
-// cannot touch the surface is left out: it would light nothing, yet costs two calls, and the
+// cannot touch the canvas is left out: it would light nothing, yet costs two calls, and the
 // Windows 95 family's GDI keeps only 16 bits of a coordinate, so a far-off stroke would wrap
 // onto the screen as a stray line.
 struct GdiStrokeSink : StrokeSink {
@@ -17,7 +17,7 @@ struct GdiStrokeSink : StrokeSink {
     int32_t height;
     GdiStrokeSink(HDC dc, int32_t w, int32_t h) : target(dc), width(w), height(h) {}
     void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override {
-        if (!StrokeMayTouchSurface(x0, y0, x1, y1, width, height)) return;
+        if (!StrokeMayTouchCanvas(x0, y0, x1, y1, width, height)) return;
         MoveToEx(target, x0, y0, nullptr);
         LineTo(target, x1, y1);
     }
@@ -28,8 +28,8 @@ struct GdiStrokeSink : StrokeSink {
 // Every object of the frame is created here and released before returning; no result is tested,
 // so a failed creation leaves at worst one frame incomplete.
 void DrawLogoFrame(HWND window) {
-    const int32_t width = surfaceWidth;
-    const int32_t height = surfaceHeight;
+    const int32_t width = canvasWidth;
+    const int32_t height = canvasHeight;
 
     HDC windowDc = GetDC(window);
     HDC memoryDc = CreateCompatibleDC(windowDc);
@@ -45,7 +45,7 @@ void DrawLogoFrame(HWND window) {
 
     HGDIOBJ oldPen = SelectObject(memoryDc, pen);
     GdiStrokeSink sink(memoryDc, width, height);
-    TraceCurveRows(animationState, saverSettings.margin, width, height, sink, StrokeSelection::mayTouchSurface);
+    TraceCurveRows(animationState, saverSettings.margin, width, height, sink, StrokeSelection::mayTouchCanvas);
     BitBlt(windowDc, 0, 0, width, height, memoryDc, 0, 0, SRCCOPY);
 
     SelectObject(memoryDc, oldPen);
