@@ -61,7 +61,7 @@ void DrawEmptyFrame(HWND window) {
 }
 
 struct RowCounter : StrokeSink {
-    void Stroke(int32_t, int32_t, int32_t, int32_t) override {}
+    void Stroke(int32_t, int32_t, int32_t, int32_t, Strand) override {}
 };
 
 // The strokes of frames on their way to GDI: those the renderer hands over (it leaves out what
@@ -75,7 +75,7 @@ struct StrokeCensus : StrokeSink {
     int64_t drawn = 0;
     int64_t beyond16Bits = 0;
     static bool Beyond16Bits(int32_t v) { return v < -32768 || v > 32767; }
-    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override {
+    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Strand) override {
         ++strokes;
         if (!StrokeMayTouchSurface(x0, y0, x1, y1, width, height)) return;
         ++drawn;

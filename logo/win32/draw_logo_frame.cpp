@@ -16,7 +16,7 @@ struct GdiStrokeSink : StrokeSink {
     int32_t width;
     int32_t height;
     GdiStrokeSink(HDC dc, int32_t w, int32_t h) : target(dc), width(w), height(h) {}
-    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override {
+    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Strand) override {
         if (!StrokeMayTouchSurface(x0, y0, x1, y1, width, height)) return;
         MoveToEx(target, x0, y0, nullptr);
         LineTo(target, x1, y1);

@@ -108,7 +108,7 @@ struct PixelSink : StrokeSink {
     int32_t height;
     std::vector<uint32_t> lit;  // 1 where a stroke lights the pixel
     PixelSink(int32_t w, int32_t h) : width(w), height(h), lit(static_cast<size_t>(w) * h, 0) {}
-    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override {
+    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Strand) override {
         const PixelSurface surface = {lit.data(), width, height, width};
         RasterizeStroke(surface, x0, y0, x1, y1, 1u);
     }
@@ -116,7 +116,9 @@ struct PixelSink : StrokeSink {
 
 struct StrokeRecorder : StrokeSink {
     std::vector<int32_t> ends;
-    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override { ends.insert(ends.end(), {x0, y0, x1, y1}); }
+    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Strand) override {
+        ends.insert(ends.end(), {x0, y0, x1, y1});
+    }
 };
 
 // Counts the strokes that lie wholly beyond one edge of the surface: they cannot light a pixel.
@@ -125,7 +127,7 @@ struct OffSurfaceCounter : StrokeSink {
     int32_t height;
     int32_t offSurface = 0;
     OffSurfaceCounter(int32_t w, int32_t h) : width(w), height(h) {}
-    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override {
+    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Strand) override {
         offSurface +=
             (x0 < 0 && x1 < 0) || (x0 >= width && x1 >= width) || (y0 < 0 && y1 < 0) || (y0 >= height && y1 >= height);
     }
@@ -507,7 +509,7 @@ TEST_F(DrawLogoFrameTest, StrokesBeyondTheSurfaceNeverReachGdi) {
     size_t next = 0;
     for (size_t i = 0; i < drawn.size(); i += 4) {
         OffSurfaceCounter counter(windowWidth, windowHeight);
-        counter.Stroke(drawn[i], drawn[i + 1], drawn[i + 2], drawn[i + 3]);
+        counter.Stroke(drawn[i], drawn[i + 1], drawn[i + 2], drawn[i + 3], Strand::curve);
         EXPECT_EQ(counter.offSurface, 0) << "stroke " << i / 4 << " lies beyond the surface";
         while (next < core.size() && !std::equal(&drawn[i], &drawn[i + 4], &core[next])) next += 4;
         ASSERT_LT(next, core.size()) << "stroke " << i / 4 << " is not the core's, or out of order";
