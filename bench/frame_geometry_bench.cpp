@@ -50,10 +50,10 @@ constexpr Extreme extremes[] = {
 };
 
 // Arguments: width, height, the extreme, and 0 for every stroke or 1 for those that may touch the
-// surface (what the Windows frame draws).
+// canvas (what the Windows frame draws).
 void WorstFrame(benchmark::State& bench) {
     const Extreme& extreme = extremes[bench.range(2)];
-    const StrokeSelection selection = bench.range(3) == 0 ? StrokeSelection::all : StrokeSelection::mayTouchSurface;
+    const StrokeSelection selection = bench.range(3) == 0 ? StrokeSelection::all : StrokeSelection::mayTouchCanvas;
     AnimationState state;
     state.started = true;
     state.scale = extreme.scale;

@@ -15,7 +15,7 @@ void DrawLockPrompt(benchmark::State& bench) {
     const int32_t width = static_cast<int32_t>(bench.range(0));
     const int32_t height = static_cast<int32_t>(bench.range(1));
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
-    const PixelSurface surface = {pixels.data(), width, height, width};
+    const PixelCanvas canvas = {pixels.data(), width, height, width};
     Prompt prompt;
     prompt.characters = 9;
     prompt.capsLock = true;
@@ -27,7 +27,7 @@ void DrawLockPrompt(benchmark::State& bench) {
     }
     PixelBox box = emptyBox;
     for (auto _ : bench) {
-        box = DrawPrompt(surface, prompt);
+        box = DrawPrompt(canvas, prompt);
         benchmark::DoNotOptimize(pixels.data());
     }
     bench.counters["box_pixels"] = static_cast<double>(box.right - box.left) * (box.bottom - box.top);

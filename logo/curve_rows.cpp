@@ -21,7 +21,7 @@ struct FrameGeometry {
     double cx;  // the centre of the turn and of the mirror
     double cy;
     double driftLength;   // |(dx, dy)|
-    double halfDiagonal;  // every pixel of the surface lies within this distance of the centre
+    double halfDiagonal;  // every pixel of the canvas lies within this distance of the centre
 };
 
 // The strands that run through the rows come first; the rungs follow.
@@ -95,7 +95,7 @@ double DistanceToSegment(double px, double py, double ax, double ay, double bx, 
     return std::sqrt(ex * ex + ey * ey);
 }
 
-// Which strokes of a row may touch the surface: the curve and its mirror, the four displaced
+// Which strokes of a row may touch the canvas: the curve and its mirror, the four displaced
 // copies, the two rungs.
 struct RowReach {
     bool curve;
@@ -109,7 +109,7 @@ struct RowReach {
 // the curve's stroke exactly as near as the unrotated segment, a displaced one no nearer than that
 // less the drift, nor than the drift less the farther end's radius, a rung no nearer than q's
 // radius less the drift. A stroke that stays farther than the half diagonal (plus what rounding,
-// truncation and rasterizing add) cannot light a pixel of the surface. Anything not finite may.
+// truncation and rasterizing add) cannot light a pixel of the canvas. Anything not finite may.
 RowReach ReachOfRow(const FrameGeometry& g, const RowPoint& p, const RowPoint& q) {
     const double segment = DistanceToSegment(g.cx, g.cy, p.unrotatedX, p.rowValue, q.unrotatedX, q.rowValue);
     const double farEnd = std::max(p.radius, q.radius);
@@ -182,7 +182,7 @@ int32_t TraceCurveRows(const AnimationState& state, float margin, int32_t width,
     // Row k (k = 1 first) joins two points whose unrotated y is at least hH + k - 1, so its whole
     // segment lies at least k - 1.5 from the centre (H/2 <= hH + 0.5). Rotation and mirroring keep
     // that distance, the drift moves it by at most sqrt(2)|drift|, truncation and rasterizing by
-    // less than 2.5: once k > halfDiagonal + 1.415|drift| + 4 no row can touch the surface. A frame
+    // less than 2.5: once k > halfDiagonal + 1.415|drift| + 4 no row can touch the canvas. A frame
     // never has more than width + height + 16 rows, whatever the settings.
     const double visibleRows = g.halfDiagonal + 1.415 * std::max(std::fabs(dx), std::fabs(dy)) + 4.0;
     const int64_t rowCap = int64_t{width} + int64_t{height} + 16;

@@ -22,15 +22,15 @@ float CurveAbscissa(float scale, double rowValue, int32_t halfWidth, int32_t hal
 
 // Which strokes of a frame reach the sink.
 enum class StrokeSelection {
-    all,              // every stroke, eight per row
-    mayTouchSurface,  // those that may light a pixel of the surface: the others are left out
-                      // before their points are turned, which is most of the work of a row
+    all,             // every stroke, eight per row
+    mayTouchCanvas,  // those that may light a pixel of the canvas: the others are left out
+                     // before their points are turned, which is most of the work of a row
 };
 
-// Hands the strokes of one frame on a width x height surface to the sink, eight per row (the
+// Hands the strokes of one frame on a width x height canvas to the sink, eight per row (the
 // curve, its mirror through the centre, each displaced by +drift and -drift, and the two rungs
 // across the displaced copies), with the state's scale, drift and angle. The rows run from the
 // row below the centre until the unrotated abscissa reaches width - margin, and stop early once
-// they can no longer touch the surface. Returns the number of rows.
+// they can no longer touch the canvas. Returns the number of rows.
 int32_t TraceCurveRows(const AnimationState& state, float margin, int32_t width, int32_t height, StrokeSink& sink,
                        StrokeSelection selection = StrokeSelection::all);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "logo/stroke_on_surface.h"
+#include "logo/stroke_on_canvas.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ StrokePolylines::StrokePolylines(PolylineSink& sink, int32_t width, int32_t heig
 }
 
 void StrokePolylines::Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Strand strand) {
-    if (!StrokeMayTouchSurface(x0, y0, x1, y1, width, height)) return;
+    if (!StrokeMayTouchCanvas(x0, y0, x1, y1, width, height)) return;
     OpenPolyline& polyline = open[static_cast<int>(strand)];
     const PolylinePoint start = {x0, y0};
     const PolylinePoint end = {x1, y1};

@@ -29,7 +29,7 @@ struct PointBox {
 // that the segment lights as a stroke: each segment leaves out its own end, and the next segment
 // starts there. With one pen that copies its colour, the polylines therefore light exactly the
 // pixels of the strokes, in any order. Strokes that cannot light a pixel of the width x height
-// surface are left out (StrokeMayTouchSurface): the Windows 95 family's GDI keeps only 16 bits of a
+// canvas are left out (StrokeMayTouchCanvas): the Windows 95 family's GDI keeps only 16 bits of a
 // coordinate, so a far-off stroke would wrap onto the screen as a stray line.
 //
 // Two limits of the Windows 95 family's GDI bound a batch: it ignores the points of a call beyond

@@ -40,7 +40,7 @@ PixelBox MarkedTileBoxes(const TileMarks& marks, std::vector<PixelBox>& boxes) {
     return around;
 }
 
-void CopyMarkedTiles(const PixelSurface& from, const PixelSurface& to, const TileMarks& marks,
+void CopyMarkedTiles(const PixelCanvas& from, const PixelCanvas& to, const TileMarks& marks,
                      std::vector<PixelBox>& boxes) {
     MarkedTileBoxes(marks, boxes);
     for (const PixelBox& box : boxes) {

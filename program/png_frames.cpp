@@ -23,15 +23,15 @@ bool WritePngFrames(const ProgramOptions& options, std::string& error) {
 
     std::vector<uint32_t> pixels(static_cast<size_t>(options.width) * options.height);
     RasterFrame raster;
-    AttachRasterSurface(raster, {pixels.data(), options.width, options.height, options.width}, options.screenWidth,
-                        options.screenHeight);
+    AttachRasterCanvas(raster, {pixels.data(), options.width, options.height, options.width}, options.screenWidth,
+                       options.screenHeight);
     AnimationState state = StartAnimation(options.settings);
     for (int32_t frame = 0; frame < options.frames; ++frame) {
         DrawNextRasterFrame(raster, state, options.settings);
         if (frame % options.every != 0) continue;
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06d.png", frame);
-        if (!WritePngFile((folder / name).string(), raster.surface, error)) return false;
+        if (!WritePngFile((folder / name).string(), raster.canvas, error)) return false;
     }
     return true;
 }

@@ -44,8 +44,8 @@ void MonitorSize(GtkWidget* area, int& width, int& height) {
     GdkDisplay* display = gtk_widget_get_display(area);
     GdkMonitor* monitor = nullptr;
     if (GtkNative* native = gtk_widget_get_native(area)) {
-        if (GdkSurface* surface = gtk_native_get_surface(native)) {
-            monitor = gdk_display_get_monitor_at_surface(display, surface);
+        if (GdkSurface* canvas = gtk_native_get_surface(native)) {
+            monitor = gdk_display_get_monitor_at_surface(display, canvas);
         }
     }
     GListModel* monitors = gdk_display_get_monitors(display);
@@ -64,16 +64,16 @@ void MonitorSize(GtkWidget* area, int& width, int& height) {
     }
 }
 
-// A surface of the area's device-pixel size, black, the monitor's frames to be drawn on it.
+// A canvas of the area's device-pixel size, black, the monitor's frames to be drawn on it.
 void AttachImage(Frames& frames, int width, int height, int screenWidth, int screenHeight) {
     g_clear_pointer(&frames.image, cairo_surface_destroy);
     frames.image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     frames.screenWidth = screenWidth;
     frames.screenHeight = screenHeight;
     cairo_surface_flush(frames.image);
-    const PixelSurface surface = {reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(frames.image)), width,
-                                  height, cairo_image_surface_get_stride(frames.image) / 4};
-    AttachRasterSurface(frames.raster, surface, screenWidth, screenHeight);
+    const PixelCanvas canvas = {reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(frames.image)), width, height,
+                                cairo_image_surface_get_stride(frames.image) / 4};
+    AttachRasterCanvas(frames.raster, canvas, screenWidth, screenHeight);
     cairo_surface_mark_dirty(frames.image);
 }
 
@@ -181,7 +181,7 @@ void corvantis_preview_set_settings(CorvantisPreview* self, const SaverSettings&
     frames.animation = StartAnimation(settings);
     frames.nextFrameTime = 0;
     if (frames.image != nullptr) {
-        // A fresh animation on a black surface.
+        // A fresh animation on a black canvas.
         AttachImage(frames, cairo_image_surface_get_width(frames.image), cairo_image_surface_get_height(frames.image),
                     frames.screenWidth, frames.screenHeight);
         DrawFrame(frames);

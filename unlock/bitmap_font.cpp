@@ -169,12 +169,12 @@ int32_t TextWidth(std::string_view text, int32_t scale) {
     return count == 0 ? 0 : (count * glyphAdvance - (glyphAdvance - glyphWidth)) * scale;
 }
 
-PixelBox DrawText(const PixelSurface& surface, const PixelBox& clip, int32_t x, int32_t y, std::string_view text,
+PixelBox DrawText(const PixelCanvas& canvas, const PixelBox& clip, int32_t x, int32_t y, std::string_view text,
                   int32_t scale, uint32_t colour) {
-    const PixelBox limit = {std::max(clip.left, 0), std::max(clip.top, 0), std::min(clip.right, surface.width),
-                            std::min(clip.bottom, surface.height)};
+    const PixelBox limit = {std::max(clip.left, 0), std::max(clip.top, 0), std::min(clip.right, canvas.width),
+                            std::min(clip.bottom, canvas.height)};
     PixelBox drawn = emptyBox;
-    if (surface.pixels == nullptr || IsEmptyBox(limit) || scale <= 0) return drawn;
+    if (canvas.pixels == nullptr || IsEmptyBox(limit) || scale <= 0) return drawn;
     int32_t cellX = x;
     for (size_t i = 0; i < text.size() && cellX < limit.right;) {
         const GlyphBits rows = GlyphRows(NextCodePoint(text, i));
@@ -186,7 +186,7 @@ PixelBox DrawText(const PixelSurface& surface, const PixelBox& clip, int32_t x, 
                     std::min(cellX + (column + 1) * scale, limit.right), std::min(y + (row + 1) * scale, limit.bottom)};
                 if (IsEmptyBox(square)) continue;
                 for (int32_t py = square.top; py < square.bottom; ++py) {
-                    uint32_t* line = surface.pixels + static_cast<int64_t>(py) * surface.stride;
+                    uint32_t* line = canvas.pixels + static_cast<int64_t>(py) * canvas.stride;
                     std::fill(line + square.left, line + square.right, colour);
                 }
                 drawn = UniteBoxes(drawn, square);

@@ -24,6 +24,6 @@ int32_t TextCharacters(std::string_view text);
 int32_t TextWidth(std::string_view text, int32_t scale);
 
 // Draws `text` with its first cell's top-left corner at (x, y) in `colour`, lighting only pixels
-// inside `clip` (and the surface). Returns the box of the cells drawn, clipped.
-PixelBox DrawText(const PixelSurface& surface, const PixelBox& clip, int32_t x, int32_t y, std::string_view text,
+// inside `clip` (and the canvas). Returns the box of the cells drawn, clipped.
+PixelBox DrawText(const PixelCanvas& canvas, const PixelBox& clip, int32_t x, int32_t y, std::string_view text,
                   int32_t scale, uint32_t colour);

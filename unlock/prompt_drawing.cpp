@@ -32,7 +32,7 @@ StateLook LookOf(PromptShows shows) {
     }
 }
 
-// Where everything goes, in surface pixels.
+// Where everything goes, in canvas pixels.
 struct Layout {
     PixelBox panel;
     int32_t scale;
@@ -72,7 +72,7 @@ Layout LayOut(const Prompt& prompt, int32_t width, int32_t height) {
     const int32_t dotsWidth = dotPlaces * layout.dotStep - (layout.dotStep - layout.dotSize);
     layout.caps = prompt.capsLock;
 
-    // The widest the panel may be: the surface less a margin of one pad each side.
+    // The widest the panel may be: the canvas less a margin of one pad each side.
     const int32_t widest = std::max(width - 2 * pad, 0);
     const int32_t textRoom = std::max(widest - 2 * pad, 0);
     const int32_t fits = (textRoom + (glyphAdvance - glyphWidth) * s) / (glyphAdvance * s);
@@ -96,27 +96,27 @@ Layout LayOut(const Prompt& prompt, int32_t width, int32_t height) {
     return layout;
 }
 
-PixelBox Clip(const PixelBox& box, const PixelSurface& surface) {
-    return {std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, surface.width),
-            std::min(box.bottom, surface.height)};
+PixelBox Clip(const PixelBox& box, const PixelCanvas& canvas) {
+    return {std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, canvas.width),
+            std::min(box.bottom, canvas.height)};
 }
 
-void Fill(const PixelSurface& surface, const PixelBox& box, uint32_t colour) {
-    const PixelBox clipped = Clip(box, surface);
+void Fill(const PixelCanvas& canvas, const PixelBox& box, uint32_t colour) {
+    const PixelBox clipped = Clip(box, canvas);
     if (IsEmptyBox(clipped)) return;
     for (int32_t y = clipped.top; y < clipped.bottom; ++y) {
-        uint32_t* line = surface.pixels + static_cast<int64_t>(y) * surface.stride;
+        uint32_t* line = canvas.pixels + static_cast<int64_t>(y) * canvas.stride;
         std::fill(line + clipped.left, line + clipped.right, colour);
     }
 }
 
 // A dot: a square with its corners cut, round enough at every scale.
-void Dot(const PixelSurface& surface, const PixelBox& clip, int32_t x, int32_t y, int32_t size, uint32_t colour) {
+void Dot(const PixelCanvas& canvas, const PixelBox& clip, int32_t x, int32_t y, int32_t size, uint32_t colour) {
     const int32_t cut = size / 4;
     const PixelBox middle = {x, y + cut, x + size, y + size - cut};
     const PixelBox tall = {x + cut, y, x + size - cut, y + size};
     for (const PixelBox& part : {middle, tall}) {
-        Fill(surface,
+        Fill(canvas,
              {std::max(part.left, clip.left), std::max(part.top, clip.top), std::min(part.right, clip.right),
               std::min(part.bottom, clip.bottom)},
              colour);
@@ -146,30 +146,30 @@ PixelBox PromptBox(const Prompt& prompt, int32_t width, int32_t height) {
     return IsEmptyBox(clipped) ? emptyBox : clipped;
 }
 
-PixelBox DrawPrompt(const PixelSurface& surface, const Prompt& prompt) {
-    if (surface.pixels == nullptr) return emptyBox;
-    const PixelBox box = PromptBox(prompt, surface.width, surface.height);
+PixelBox DrawPrompt(const PixelCanvas& canvas, const Prompt& prompt) {
+    if (canvas.pixels == nullptr) return emptyBox;
+    const PixelBox box = PromptBox(prompt, canvas.width, canvas.height);
     if (IsEmptyBox(box)) return emptyBox;
-    const Layout layout = LayOut(prompt, surface.width, surface.height);
+    const Layout layout = LayOut(prompt, canvas.width, canvas.height);
     const StateLook look = LookOf(prompt.shows);
     const int32_t b = layout.border;
 
-    Fill(surface, box, look.border);
+    Fill(canvas, box, look.border);
     const PixelBox inside = {layout.panel.left + b, layout.panel.top + b, layout.panel.right - b,
                              layout.panel.bottom - b};
-    Fill(surface,
+    Fill(canvas,
          {std::max(inside.left, box.left), std::max(inside.top, box.top), std::min(inside.right, box.right),
           std::min(inside.bottom, box.bottom)},
          panelColour);
-    DrawText(surface, box, layout.textX, layout.textY, layout.text, layout.scale, look.text);
+    DrawText(canvas, box, layout.textX, layout.textY, layout.text, layout.scale, look.text);
 
     const int32_t lit = static_cast<int32_t>(std::min<size_t>(prompt.characters, dotPlaces));
     const int32_t moving =
         prompt.characters > dotPlaces ? static_cast<int32_t>((prompt.characters - 1) % dotPlaces) : -1;
     for (int32_t place = 0; place < dotPlaces; ++place) {
         const uint32_t colour = place == moving ? look.border : place < lit ? textColour : dotOffColour;
-        Dot(surface, box, layout.dotsX + place * layout.dotStep, layout.dotsY, layout.dotSize, colour);
+        Dot(canvas, box, layout.dotsX + place * layout.dotStep, layout.dotsY, layout.dotSize, colour);
     }
-    if (layout.caps) DrawText(surface, box, layout.capsX, layout.capsY, layout.capsText, layout.scale, capsColour);
+    if (layout.caps) DrawText(canvas, box, layout.capsX, layout.capsY, layout.capsText, layout.scale, capsColour);
     return box;
 }

@@ -292,14 +292,14 @@ bool FitBuffers(Picture& picture) {
     // A window smaller than the output it is on shows that output's frames in miniature.
     const BufferBasis basis = BufferBasisOf(picture);
     picture.canvas.assign(static_cast<size_t>(size.pixelWidth) * size.pixelHeight, 0u);
-    AttachRasterSurface(picture.raster, {picture.canvas.data(), size.pixelWidth, size.pixelHeight, size.pixelWidth},
-                        basis.screenWidth, basis.screenHeight);
+    AttachRasterCanvas(picture.raster, {picture.canvas.data(), size.pixelWidth, size.pixelHeight, size.pixelWidth},
+                       basis.screenWidth, basis.screenHeight);
     return true;
 }
 
 // Brings `buffer` up to the canvas: wholly when it is new, else in the tiles where it lags.
 void CatchUp(Picture& picture, ShmBuffer& buffer) {
-    const PixelSurface& canvas = picture.raster.surface;
+    const PixelCanvas& canvas = picture.raster.canvas;
     if (buffer.whole) {
         std::copy(picture.canvas.begin(), picture.canvas.end(), buffer.pixels.pixels);
         buffer.whole = false;
@@ -310,7 +310,7 @@ void CatchUp(Picture& picture, ShmBuffer& buffer) {
 }
 
 // The canvas's pixels under `box` into `target`.
-void CopyCanvasBox(const PixelSurface& canvas, const PixelSurface& target, const PixelBox& box) {
+void CopyCanvasBox(const PixelCanvas& canvas, const PixelCanvas& target, const PixelBox& box) {
     for (int32_t y = box.top; y < box.bottom; ++y) {
         const uint32_t* from = canvas.pixels + static_cast<size_t>(y) * canvas.stride;
         std::copy(from + box.left, from + box.right, target.pixels + static_cast<size_t>(y) * target.stride + box.left);
@@ -324,7 +324,7 @@ PixelBox DrawPromptOver(Picture& picture, ShmBuffer& buffer) {
     if (picture.prompt == nullptr) return emptyBox;
     const size_t index = &buffer == &picture.buffers[0] ? 0 : 1;
     const PixelBox held = picture.promptDrawn[index];
-    if (!IsEmptyBox(held)) CopyCanvasBox(picture.raster.surface, buffer.pixels, held);
+    if (!IsEmptyBox(held)) CopyCanvasBox(picture.raster.canvas, buffer.pixels, held);
     const PixelBox drawn = DrawPrompt(buffer.pixels, *picture.prompt);
     picture.promptDrawn[index] = drawn;
     return UniteBoxes(UniteBoxes(held, drawn), picture.promptDrawn[1 - index]);

@@ -14,7 +14,7 @@ struct ShmBuffer {
     wl_buffer* buffer = nullptr;
     void* memory = nullptr;
     size_t bytes = 0;
-    PixelSurface pixels = {nullptr, 0, 0, 0};
+    PixelCanvas pixels = {nullptr, 0, 0, 0};
     bool busy = false;
     bool whole = true;  // new: its pixels are not yet the canvas's anywhere
     TileMarks behind;

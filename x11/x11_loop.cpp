@@ -43,13 +43,13 @@ void FitImage(const DrawTarget& target, X11State& state) {
     if (!IsDrawableSize(target.width, target.height) ||
         !CreateFrameImage(target, target.width, target.height, state.image)) {
         ComplainStaysBlack("a window of " + std::to_string(target.width) + "x" + std::to_string(target.height));
-        AttachRasterSurface(state.raster, {nullptr, 0, 0, 0});
+        AttachRasterCanvas(state.raster, {nullptr, 0, 0, 0});
         return;
     }
     int32_t screenWidth = 0;
     int32_t screenHeight = 0;
     ScreenOfWindow(target.display, target.window, screenWidth, screenHeight);
-    AttachRasterSurface(state.raster, state.image.surface, screenWidth, screenHeight);
+    AttachRasterCanvas(state.raster, state.image.canvas, screenWidth, screenHeight);
 }
 
 void HandleEvent(DrawTarget& target, X11State& state, XEvent& event) {
@@ -110,7 +110,7 @@ void DrawFrame(const DrawTarget& target, X11State& state, const ProgramOptions& 
     DrawNextRasterFrame(state.raster, state.animation, options.settings);
     PixelBox around;
     if (state.putWhole) {
-        around = {0, 0, state.raster.surface.width, state.raster.surface.height};
+        around = {0, 0, state.raster.canvas.width, state.raster.canvas.height};
         state.boxes.assign(1, around);
     } else {
         around = MarkedTileBoxes(state.raster.changedTiles, state.boxes);

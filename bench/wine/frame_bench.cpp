@@ -14,7 +14,7 @@
 
 #include "logo/animation_state.h"
 #include "logo/curve_rows.h"
-#include "logo/stroke_on_surface.h"
+#include "logo/stroke_on_canvas.h"
 #include "logo/win32/logo_state.h"
 #include "logo/win32/draw_logo_frame.h"
 #include "settings/saver_settings.h"
@@ -46,13 +46,13 @@ void PumpMessages() {
 void DrawEmptyFrame(HWND window) {
     HDC windowDc = GetDC(window);
     HDC memoryDc = CreateCompatibleDC(windowDc);
-    HBITMAP bitmap = CreateCompatibleBitmap(windowDc, surfaceWidth, surfaceHeight);
+    HBITMAP bitmap = CreateCompatibleBitmap(windowDc, canvasWidth, canvasHeight);
     HGDIOBJ oldBitmap = SelectObject(memoryDc, bitmap);
     HPEN pen = CreatePen(PS_SOLID, 1, PenColour(StepAnimation(animationState, saverSettings)));
-    const RECT whole = {0, 0, surfaceWidth, surfaceHeight};
+    const RECT whole = {0, 0, canvasWidth, canvasHeight};
     FillRect(memoryDc, &whole, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     HGDIOBJ oldPen = SelectObject(memoryDc, pen);
-    BitBlt(windowDc, 0, 0, surfaceWidth, surfaceHeight, memoryDc, 0, 0, SRCCOPY);
+    BitBlt(windowDc, 0, 0, canvasWidth, canvasHeight, memoryDc, 0, 0, SRCCOPY);
     SelectObject(memoryDc, oldPen);
     ReleaseDC(window, windowDc);
     DeleteObject(pen);
@@ -67,7 +67,7 @@ struct RowCounter : StrokeSink {
 };
 
 // The strokes of frames on their way to GDI: those the renderer hands over (it leaves out what
-// cannot touch the surface before turning its points), those drawn (the rest skipped by their
+// cannot touch the canvas before turning its points), those drawn (the rest skipped by their
 // box), and of the drawn ones, those with an end beyond the 16 bits that the Windows 95 family's
 // GDI keeps of a coordinate.
 struct StrokeCensus : StrokeSink {
@@ -79,7 +79,7 @@ struct StrokeCensus : StrokeSink {
     static bool Beyond16Bits(int32_t v) { return v < -32768 || v > 32767; }
     void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Strand) override {
         ++strokes;
-        if (!StrokeMayTouchSurface(x0, y0, x1, y1, width, height)) return;
+        if (!StrokeMayTouchCanvas(x0, y0, x1, y1, width, height)) return;
         ++drawn;
         beyond16Bits += Beyond16Bits(x0) || Beyond16Bits(y0) || Beyond16Bits(x1) || Beyond16Bits(y1);
     }
@@ -89,7 +89,7 @@ int32_t RowsOfNextFrame(const AnimationState& current) {
     AnimationState state = current;
     StepAnimation(state, saverSettings);
     RowCounter sink;
-    return TraceCurveRows(state, saverSettings.margin, surfaceWidth, surfaceHeight, sink);
+    return TraceCurveRows(state, saverSettings.margin, canvasWidth, canvasHeight, sink);
 }
 
 // A fresh animation with the settings, advanced by the given number of frames (core only).
@@ -181,8 +181,7 @@ Timing TimeFrames(HWND window, int frames, const AnimationState* repeat) {
     for (int i = 0; i < timed; ++i) {
         if (repeat != nullptr) state = *repeat;
         StepAnimation(state, saverSettings);
-        TraceCurveRows(state, saverSettings.margin, surfaceWidth, surfaceHeight, sink,
-                       StrokeSelection::mayTouchSurface);
+        TraceCurveRows(state, saverSettings.margin, canvasWidth, canvasHeight, sink, StrokeSelection::mayTouchCanvas);
         AdvanceAngle(state);
     }
     QueryPerformanceCounter(&end);
@@ -223,15 +222,15 @@ void TimeFixedFrame(HWND window, const char* name, const SaverSettings& settings
 void SurveyStrokes(const char* name, const SaverSettings& settings, int32_t frames) {
     AnimationState state = StateAfter(settings, 0);
     StrokeCensus census;
-    census.width = surfaceWidth;
-    census.height = surfaceHeight;
+    census.width = canvasWidth;
+    census.height = canvasHeight;
     int32_t framesBeyond = 0;
     int64_t rows = 0;
     for (int32_t frame = 0; frame < frames; ++frame) {
         StepAnimation(state, settings);
         const int64_t before = census.beyond16Bits;
-        rows += TraceCurveRows(state, settings.margin, surfaceWidth, surfaceHeight, census,
-                               StrokeSelection::mayTouchSurface);
+        rows +=
+            TraceCurveRows(state, settings.margin, canvasWidth, canvasHeight, census, StrokeSelection::mayTouchCanvas);
         framesBeyond += census.beyond16Bits != before;
         AdvanceAngle(state);
     }
@@ -250,8 +249,8 @@ int main(int argc, char** argv) {
     const int count = argc > 1 ? std::max(blockFrames, std::atoi(argv[1])) : 200;
     HWND window = CreateBenchWindow();
     PumpMessages();
-    surfaceWidth = benchWidth;
-    surfaceHeight = benchHeight;
+    canvasWidth = benchWidth;
+    canvasHeight = benchHeight;
     std::printf("%d x %d, %d frames per case and kind, in blocks of %d\n", benchWidth, benchHeight, count, blockFrames);
 
     // The running animation with the default settings, from the first frame on.
@@ -286,7 +285,7 @@ int main(int argc, char** argv) {
     std::printf("worst ratio, any settings:     %5.2f (%s)\n", worstWithAny.ratio, worstWithAny.name);
     std::fflush(stdout);
 
-    // Strokes that still cross the surface with a far end, over whole runs.
+    // Strokes that still cross the canvas with a far end, over whole runs.
     const int survey = count * 10;
     SurveyStrokes("defaults", defaults, survey);
     SurveyStrokes("xOffset 499", nearZeroScale, survey);

@@ -27,8 +27,8 @@ struct GdiPolylineSink : PolylineSink {
 // Every object of the frame is created here and released before returning; no result is tested,
 // so a failed creation leaves at worst one frame incomplete.
 void DrawLogoFrame(HWND window) {
-    const int32_t width = surfaceWidth;
-    const int32_t height = surfaceHeight;
+    const int32_t width = canvasWidth;
+    const int32_t height = canvasHeight;
 
     HDC windowDc = GetDC(window);
     HDC memoryDc = CreateCompatibleDC(windowDc);
@@ -45,7 +45,7 @@ void DrawLogoFrame(HWND window) {
     HGDIOBJ oldPen = SelectObject(memoryDc, pen);
     GdiPolylineSink gdi(memoryDc);
     StrokePolylines polylines(gdi, width, height);
-    TraceCurveRows(animationState, saverSettings.margin, width, height, polylines, StrokeSelection::mayTouchSurface);
+    TraceCurveRows(animationState, saverSettings.margin, width, height, polylines, StrokeSelection::mayTouchCanvas);
     polylines.Finish();
     BitBlt(windowDc, 0, 0, width, height, memoryDc, 0, 0, SRCCOPY);
 

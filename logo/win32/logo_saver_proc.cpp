@@ -33,13 +33,13 @@ void StopFrameTimer(HWND window) {
 void PaintPreviewCaption(HWND window) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    if (isPreview == 1) TextOutA(dc, surfaceWidth / 2 - 45, surfaceHeight / 2 - 5, caption, sizeof caption - 1);
+    if (isPreview == 1) TextOutA(dc, canvasWidth / 2 - 45, canvasHeight / 2 - 5, caption, sizeof caption - 1);
     EndPaint(window, &paint);
 }
 
 void SetSurfaceSize(uint32_t width, uint32_t height) {
-    surfaceWidth = static_cast<int32_t>(width & 0xFFFF);
-    surfaceHeight = static_cast<int32_t>(height & 0xFFFF);
+    canvasWidth = static_cast<int32_t>(width & 0xFFFF);
+    canvasHeight = static_cast<int32_t>(height & 0xFFFF);
 }
 
 }  // namespace

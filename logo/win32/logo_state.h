@@ -8,5 +8,5 @@
 extern AnimationState animationState;
 
 // The saver window's client size in pixels, kept from WM_SIZE (0 to 65535 each).
-extern int32_t surfaceWidth;
-extern int32_t surfaceHeight;
+extern int32_t canvasWidth;
+extern int32_t canvasHeight;

@@ -81,8 +81,8 @@ int main(int argc, char** argv) {
 
     LoadSaverSettings();
     animationState = StartAnimation(saverSettings);
-    surfaceWidth = width;
-    surfaceHeight = height;
+    canvasWidth = width;
+    canvasHeight = height;
     HWND window = CreateFrameWindow(width, height);
     if (window == nullptr) return 1;
     PumpMessages();

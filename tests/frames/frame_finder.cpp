@@ -27,8 +27,8 @@ struct Expected {
 
 void Resize(Expected& expected, int32_t width, int32_t height) {
     expected.pixels.assign(static_cast<size_t>(width) * height, 0u);
-    AttachRasterSurface(expected.raster, {expected.pixels.data(), width, height, width}, expected.screenWidth,
-                        expected.screenHeight);
+    AttachRasterCanvas(expected.raster, {expected.pixels.data(), width, height, width}, expected.screenWidth,
+                       expected.screenHeight);
 }
 
 // Draws `frame` (not before the last one drawn).
@@ -147,7 +147,7 @@ int FindFrames(const FrameSearch& search, const TakeScreen& take) {
             std::fprintf(stderr, "%s: colour %06x is no pen of the animation\n", who, pen);
             return 1;
         }
-        if (width != expected.raster.surface.width || height != expected.raster.surface.height) {
+        if (width != expected.raster.canvas.width || height != expected.raster.canvas.height) {
             Resize(expected, width, height);
         }
         if (frame != lastFrame || expected.next == 0) {

@@ -237,9 +237,9 @@ TEST(TraceCurveRows, ExtremeSettingsEndEveryFrame) {
         {"drift near the int32 limit", 800, 600, 0.0f, INT32_MAX, 250.0f, 0.0f, 1416},
         {"drift at the int32 minimum", 800, 600, -0.5f, INT32_MIN, -INFINITY, 3.0f, 1416},
         {"scale huge", 800, 600, 3e38f, 50, -INFINITY, 0.0f, -1},
-        {"tiny surface", 1, 1, 0.0f, 0, -INFINITY, 0.0f, -1},
+        {"tiny canvas", 1, 1, 0.0f, 0, -INFINITY, 0.0f, -1},
         {"0 x 0, margin -inf", 0, 0, 0.0f, 50, -INFINITY, 0.0f, -1},
-        {"largest surface", 65535, 65535, 0.0f, 50, -INFINITY, 0.5f, -1},
+        {"largest canvas", 65535, 65535, 0.0f, 50, -INFINITY, 0.5f, -1},
     };
     for (const Row& row : table) {
         const AnimationState state = StateWith(row.scale, row.drift, row.angle);
@@ -274,7 +274,7 @@ TEST(TraceCurveRows, ExtremeSettingsEndEveryFrame) {
 }
 
 // The premise of the visibility cut-off: every stroke of row k, as handed over, stays at least
-// k - 3 - 1.415|drift| from the centre, so rows past the cut-off cannot reach the surface.
+// k - 3 - 1.415|drift| from the centre, so rows past the cut-off cannot reach the canvas.
 TEST(TraceCurveRows, RowKStaysFarFromTheCentre) {
     struct Row {
         float scale;
@@ -302,7 +302,7 @@ TEST(TraceCurveRows, RowKStaysFarFromTheCentre) {
 namespace {
 
 // True when the segment between two integer points comes within one pixel of a width x height
-// surface (Liang-Barsky against the surface grown by one pixel on every side): only then can a
+// canvas (Liang-Barsky against the canvas grown by one pixel on every side): only then can a
 // one-pixel line between them light one of its pixels.
 bool SegmentNearSurface(const Line& l, int32_t width, int32_t height) {
     const double x0 = l.x0, y0 = l.y0;
@@ -327,8 +327,8 @@ bool SegmentNearSurface(const Line& l, int32_t width, int32_t height) {
 }  // namespace
 
 // Strokes left out before their points are turned are exactly strokes that could not have lit the
-// surface: the selection keeps the order of the others and every row, over whole runs of ordinary
-// and extreme settings on several surfaces; with far drifts and margins it leaves out most strokes.
+// canvas: the selection keeps the order of the others and every row, over whole runs of ordinary
+// and extreme settings on several canvases; with far drifts and margins it leaves out most strokes.
 TEST(TraceCurveRows, StrokesLeftOutCannotTouchTheSurface) {
     const struct {
         const char* name;
@@ -343,11 +343,11 @@ TEST(TraceCurveRows, StrokesLeftOutCannotTouchTheSurface) {
         {"yOffset -1", {9, 50, -1, -1e30f}, false},
         {"xOffset 0, yOffset 0, turning back", {-13, 0, 0, 100.0f}, true},
     };
-    const struct { int32_t width, height; } surfaces[] = {{800, 600}, {1920, 1080}, {333, 251}};
+    const struct { int32_t width, height; } canvases[] = {{800, 600}, {1920, 1080}, {333, 251}};
     for (const auto& run : runs) {
-        for (const auto& surface : surfaces) {
-            SCOPED_TRACE(std::string(run.name) + " on " + std::to_string(surface.width) + "x" +
-                         std::to_string(surface.height));
+        for (const auto& canvas : canvases) {
+            SCOPED_TRACE(std::string(run.name) + " on " + std::to_string(canvas.width) + "x" +
+                         std::to_string(canvas.height));
             AnimationState state;
             state.angleStep = AngleStepForSpeed(run.settings.speed);
             int64_t strokes = 0, kept = 0;
@@ -355,17 +355,17 @@ TEST(TraceCurveRows, StrokesLeftOutCannotTouchTheSurface) {
                 StepAnimation(state, run.settings);
                 if (frame % 23 == 0) {
                     RecordingSink all, some;
-                    const int32_t rows = TraceCurveRows(state, run.settings.margin, surface.width, surface.height, all,
+                    const int32_t rows = TraceCurveRows(state, run.settings.margin, canvas.width, canvas.height, all,
                                                         StrokeSelection::all);
-                    ASSERT_EQ(TraceCurveRows(state, run.settings.margin, surface.width, surface.height, some,
-                                             StrokeSelection::mayTouchSurface),
+                    ASSERT_EQ(TraceCurveRows(state, run.settings.margin, canvas.width, canvas.height, some,
+                                             StrokeSelection::mayTouchCanvas),
                               rows);
                     size_t next = 0;
                     for (const Line& line : all.lines) {
                         if (next < some.lines.size() && some.lines[next] == line) {
                             ++next;
                         } else {
-                            ASSERT_FALSE(SegmentNearSurface(line, surface.width, surface.height))
+                            ASSERT_FALSE(SegmentNearSurface(line, canvas.width, canvas.height))
                                 << "frame " << frame << ": " << line.x0 << "," << line.y0 << " to " << line.x1 << ","
                                 << line.y1 << " was left out";
                         }

@@ -72,7 +72,7 @@ TEST(Miniature, FrameIsTheScaledStrokesOfTheScreensFrame) {
         SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " of " << c.screenWidth);
         std::vector<uint32_t> pixels(static_cast<size_t>(c.width) * c.height);
         RasterFrame raster;
-        AttachRasterSurface(raster, {pixels.data(), c.width, c.height, c.width}, c.screenWidth, c.screenHeight);
+        AttachRasterCanvas(raster, {pixels.data(), c.width, c.height, c.width}, c.screenWidth, c.screenHeight);
         AnimationState state;
         state.angleStep = AngleStepForSpeed(c.settings.speed);
         const double factor =
@@ -87,7 +87,7 @@ TEST(Miniature, FrameIsTheScaledStrokesOfTheScreensFrame) {
             Strokes strokes;
             TraceCurveRows(before, c.settings.margin, c.screenWidth, c.screenHeight, strokes);
             std::vector<uint32_t> expected(pixels.size(), 0u);
-            const PixelSurface surface = {
+            const PixelCanvas canvas = {
                 expected.data() + static_cast<int64_t>(offsetY) * c.width + static_cast<int64_t>(offsetX),
                 static_cast<int32_t>(std::floor(c.screenWidth * factor + 1e-9)),
                 static_cast<int32_t>(std::floor(c.screenHeight * factor + 1e-9)), c.width};
@@ -95,7 +95,7 @@ TEST(Miniature, FrameIsTheScaledStrokesOfTheScreensFrame) {
                 return static_cast<int32_t>(std::clamp(std::round(v * factor), -2147483648.0, 2147483647.0));
             };
             for (const StrokeEnds& s : strokes.ends) {
-                RasterizeStroke(surface, scale(s.x0), scale(s.y0), scale(s.x1), scale(s.y1), pen);
+                RasterizeStroke(canvas, scale(s.x0), scale(s.y0), scale(s.x1), scale(s.y1), pen);
             }
             ASSERT_EQ(pixels, expected) << "frame " << frame;
         }
@@ -104,7 +104,7 @@ TEST(Miniature, FrameIsTheScaledStrokesOfTheScreensFrame) {
 
 // In a preview box or a small window, every frame from the first shows the ribbon whenever the
 // screen shows it (at its widest drift the ribbon leaves even the screen for a few frames): at the
-// screen's margins and drift, most of a small surface's own frames would be empty.
+// screen's margins and drift, most of a small canvas's own frames would be empty.
 TEST(Miniature, EveryFrameOfASmallWindowShowsTheRibbonWhenTheScreenDoes) {
     const struct {
         int32_t screenWidth, screenHeight, width, height, frames;
@@ -116,8 +116,8 @@ TEST(Miniature, EveryFrameOfASmallWindowShowsTheRibbonWhenTheScreenDoes) {
         std::vector<uint32_t> pixels(static_cast<size_t>(c.width) * c.height);
         std::vector<uint32_t> screen(static_cast<size_t>(c.screenWidth) * c.screenHeight);
         RasterFrame miniature, full;
-        AttachRasterSurface(miniature, {pixels.data(), c.width, c.height, c.width}, c.screenWidth, c.screenHeight);
-        AttachRasterSurface(full, {screen.data(), c.screenWidth, c.screenHeight, c.screenWidth});
+        AttachRasterCanvas(miniature, {pixels.data(), c.width, c.height, c.width}, c.screenWidth, c.screenHeight);
+        AttachRasterCanvas(full, {screen.data(), c.screenWidth, c.screenHeight, c.screenWidth});
         AnimationState state, fullState;
         state.angleStep = fullState.angleStep = AngleStepForSpeed(defaults.speed);
         int shown = 0;

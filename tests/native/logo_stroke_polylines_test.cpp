@@ -8,7 +8,7 @@
 
 #include "logo/animation_state.h"
 #include "logo/curve_rows.h"
-#include "logo/stroke_on_surface.h"
+#include "logo/stroke_on_canvas.h"
 #include "logo/stroke_polylines.h"
 
 namespace {
@@ -48,14 +48,14 @@ struct RecordingPolylines : PolylineSink {
     }
 };
 
-// The strokes that may touch the surface, sorted.
+// The strokes that may touch the canvas, sorted.
 struct SurfaceStrokes : StrokeSink {
     int32_t width;
     int32_t height;
     std::vector<Segment> strokes;
     SurfaceStrokes(int32_t w, int32_t h) : width(w), height(h) {}
     void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Strand) override {
-        if (StrokeMayTouchSurface(x0, y0, x1, y1, width, height)) strokes.push_back({x0, y0, x1, y1});
+        if (StrokeMayTouchCanvas(x0, y0, x1, y1, width, height)) strokes.push_back({x0, y0, x1, y1});
     }
 };
 
@@ -64,7 +64,7 @@ struct Stroke {
     Strand strand;
 };
 
-// Small sequences of strokes on a 100 x 100 surface and the polylines they make.
+// Small sequences of strokes on a 100 x 100 canvas and the polylines they make.
 TEST(StrokePolylinesTest, JoinsAStrandsStrokesWhereOneStartsAtTheLastEnd) {
     const struct {
         const char* name;
@@ -84,7 +84,7 @@ TEST(StrokePolylinesTest, JoinsAStrandsStrokesWhereOneStartsAtTheLastEnd) {
           {{2, 2, 3, 3}, Strand::minus},
           {{2, 2, 3, 3}, Strand::plus}},
          {{{1, 1}, {2, 2}, {3, 3}}, {{1, 1}, {2, 2}, {3, 3}}, {{2, 2}, {7, 7}}}},
-        {"a stroke beyond the surface is left out and breaks the chain",
+        {"a stroke beyond the canvas is left out and breaks the chain",
          {{{1, 1, 5, 2}, Strand::curve},
           {{5, 2, -3, 200}, Strand::curve},
           {{-3, 200, -4000, 300}, Strand::curve},
@@ -139,8 +139,8 @@ TEST(StrokePolylinesTest, CutsLongChainsIntoBatchesWithoutLosingASegment) {
     for (uint32_t points : recorded.batchPoints) EXPECT_LE(points, StrokePolylines::maxBatchPoints);
 }
 
-// Whole frames, some reaching far beyond the surface: the polylines' segments are the strokes that
-// may touch the surface, each once. A frame wholly on the surface is six polylines through every
+// Whole frames, some reaching far beyond the canvas: the polylines' segments are the strokes that
+// may touch the canvas, each once. A frame wholly on the canvas is six polylines through every
 // row, and one a rung.
 TEST(StrokePolylinesTest, AFramesPolylinesHoldExactlyItsStrokesOnTheSurface) {
     const struct {
@@ -169,7 +169,7 @@ TEST(StrokePolylinesTest, AFramesPolylinesHoldExactlyItsStrokesOnTheSurface) {
         std::sort(strokes.strokes.begin(), strokes.strokes.end());
         RecordingPolylines recorded;
         StrokePolylines polylines(recorded, c.width, c.height);
-        TraceCurveRows(state, c.settings.margin, c.width, c.height, polylines, StrokeSelection::mayTouchSurface);
+        TraceCurveRows(state, c.settings.margin, c.width, c.height, polylines, StrokeSelection::mayTouchCanvas);
         polylines.Finish();
         EXPECT_GT(strokes.strokes.size(), 100u);
         EXPECT_EQ(recorded.SortedSegments(), strokes.strokes);

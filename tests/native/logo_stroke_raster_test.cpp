@@ -20,7 +20,7 @@ struct Canvas {
     int32_t height;
     std::vector<uint32_t> pixels;
     Canvas(int32_t w, int32_t h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, 0u) {}
-    PixelSurface Surface() { return {pixels.data(), width, height, width}; }
+    PixelCanvas View() { return {pixels.data(), width, height, width}; }
     std::set<Pixel> Lit() const {
         std::set<Pixel> lit;
         for (int32_t y = 0; y < height; ++y)
@@ -41,7 +41,7 @@ bool SameBox(const PixelBox& a, const PixelBox& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// The pixels of each line on an 8 x 6 surface, as GDI lights them.
+// The pixels of each line on an 8 x 6 canvas, as GDI lights them.
 TEST(RasterizeStroke, LightsTheKnownPixelsOfEachLine) {
     constexpr int32_t big = INT32_MAX;
     constexpr int32_t small = INT32_MIN;
@@ -75,7 +75,7 @@ TEST(RasterizeStroke, LightsTheKnownPixelsOfEachLine) {
         {"clipped at a corner", -2, -2, 3, 3, {{0, 0}, {1, 1}, {2, 2}}},
         {"shallow, clipped above and below", -1, -2, 9, 8, {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}}},
         {"wholly outside", -100, -100, -1, 50, {}},
-        {"beside the surface", 8, 0, 8, 6, {}},
+        {"beside the canvas", 8, 0, 8, 6, {}},
         // Far-off ends: only exact arithmetic finds the pixels of these.
         {"the whole 32-bit diagonal", small, small, big, big, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}},
         {"far-off, just past the half",
@@ -95,7 +95,7 @@ TEST(RasterizeStroke, LightsTheKnownPixelsOfEachLine) {
     for (const auto& line : lines) {
         SCOPED_TRACE(line.what);
         Canvas canvas(8, 6);
-        const PixelBox box = RasterizeStroke(canvas.Surface(), line.x0, line.y0, line.x1, line.y1, pen);
+        const PixelBox box = RasterizeStroke(canvas.View(), line.x0, line.y0, line.x1, line.y1, pen);
         EXPECT_EQ(canvas.Lit(), line.pixels);
         EXPECT_TRUE(SameBox(box, BoxOf(line.pixels)));
     }
@@ -104,9 +104,9 @@ TEST(RasterizeStroke, LightsTheKnownPixelsOfEachLine) {
 // A pixel buffer with a stride wider than its width: nothing lands in the padding.
 TEST(RasterizeStroke, KeepsToTheRowsOfAStridedBuffer) {
     std::vector<uint32_t> pixels(10 * 4, 0u);
-    const PixelSurface surface = {pixels.data(), 6, 4, 10};
-    RasterizeStroke(surface, -5, 3, 20, 0, pen);
-    RasterizeStroke(surface, 5, -9, 5, 9, pen);
+    const PixelCanvas canvas = {pixels.data(), 6, 4, 10};
+    RasterizeStroke(canvas, -5, 3, 20, 0, pen);
+    RasterizeStroke(canvas, 5, -9, 5, 9, pen);
     for (int32_t y = 0; y < 4; ++y)
         for (int32_t x = 6; x < 10; ++x) EXPECT_EQ(pixels[y * 10 + x], 0u) << x << "," << y;
     EXPECT_EQ(pixels[3 * 10 + 5], pen);
@@ -140,7 +140,7 @@ TEST(RasterizeStroke, MatchesTheStepByStepDefinitionOnRandomLines) {
         const int32_t x0 = coordinate(random), y0 = coordinate(random);
         const int32_t x1 = coordinate(random), y1 = coordinate(random);
         Canvas canvas(17, 12);
-        const PixelBox box = RasterizeStroke(canvas.Surface(), x0, y0, x1, y1, pen);
+        const PixelBox box = RasterizeStroke(canvas.View(), x0, y0, x1, y1, pen);
         const std::set<Pixel> expected = WalkLine(x0, y0, x1, y1, 17, 12);
         ASSERT_EQ(canvas.Lit(), expected) << x0 << "," << y0 << " to " << x1 << "," << y1;
         ASSERT_TRUE(SameBox(box, BoxOf(expected)));
@@ -148,7 +148,7 @@ TEST(RasterizeStroke, MatchesTheStepByStepDefinitionOnRandomLines) {
 }
 
 // Lines with ends anywhere in the 32-bit range, against the definition evaluated at each column
-// (or row) of the surface in 128-bit arithmetic.
+// (or row) of the canvas in 128-bit arithmetic.
 TEST(RasterizeStroke, MatchesTheDefinitionForFarOffEnds) {
     std::mt19937 random(11);
     std::uniform_int_distribution<int32_t> anywhere(INT32_MIN, INT32_MAX);
@@ -156,7 +156,7 @@ TEST(RasterizeStroke, MatchesTheDefinitionForFarOffEnds) {
     constexpr int32_t width = 31;
     constexpr int32_t height = 23;
     for (int i = 0; i < 3000; ++i) {
-        // One end near the surface, the other far; or both far, through the surface's middle.
+        // One end near the canvas, the other far; or both far, through the canvas's middle.
         int32_t x0 = anywhere(random), y0 = anywhere(random), x1, y1;
         if (i % 2 == 0) {
             x1 = near(random);
@@ -170,7 +170,7 @@ TEST(RasterizeStroke, MatchesTheDefinitionForFarOffEnds) {
         }
         if (i % 4 == 1) std::swap(x0, x1), std::swap(y0, y1);
         Canvas canvas(width, height);
-        RasterizeStroke(canvas.Surface(), x0, y0, x1, y1, pen);
+        RasterizeStroke(canvas.View(), x0, y0, x1, y1, pen);
 
         std::set<Pixel> expected;
         const __int128 dx = __int128{x1} - x0, dy = __int128{y1} - y0;

@@ -21,7 +21,7 @@ std::set<Tile> Marked(const TileMarks& marks) {
     return tiles;
 }
 
-// The marks name exactly the tiles that hold a lit pixel: lines near a surface whose last tiles
+// The marks name exactly the tiles that hold a lit pixel: lines near a canvas whose last tiles
 // are cut short, and lines from far off, each way round.
 TEST(TileMarks, RasterizeStrokeMarksTheTilesOfTheLitPixelsAndNoOthers) {
     constexpr int32_t width = 3 * tileSize + 5;
@@ -47,7 +47,7 @@ TEST(TileMarks, RasterizeStrokeMarksTheTilesOfTheLitPixelsAndNoOthers) {
 }
 
 // Runs of marked tiles become one box each, row by row from the top and left to right; boxes at
-// the right and bottom edges end with the surface.
+// the right and bottom edges end with the canvas.
 TEST(TileMarks, MarkedTilesBecomeBandedBoxes) {
     constexpr int32_t t = tileSize;
     const struct {
@@ -96,7 +96,7 @@ TEST(TileMarks, CopyingTheMarkedTilesBringsALaggingBufferUpToTheFrame) {
     constexpr int32_t height = 203;
     std::vector<uint32_t> canvas(width * height);
     RasterFrame raster;
-    AttachRasterSurface(raster, {canvas.data(), width, height, width});
+    AttachRasterCanvas(raster, {canvas.data(), width, height, width});
     AnimationState state;
     state.angleStep = AngleStepForSpeed(9);
     const SaverSettings settings = {9, 20, 60, 40.0f};
@@ -110,7 +110,7 @@ TEST(TileMarks, CopyingTheMarkedTilesBringsALaggingBufferUpToTheFrame) {
         DrawNextRasterFrame(raster, state, settings);
         for (Buffer& buffer : buffers) AddTileMarks(buffer.behind, raster.changedTiles);
         Buffer& shown = buffers[frame % 7 < 4 ? 0 : 1];
-        CopyMarkedTiles(raster.surface, {shown.pixels.data(), width, height, width}, shown.behind, boxes);
+        CopyMarkedTiles(raster.canvas, {shown.pixels.data(), width, height, width}, shown.behind, boxes);
         ClearTileMarks(shown.behind);
         ASSERT_EQ(shown.pixels, canvas) << "frame " << frame;
     }

@@ -9,7 +9,7 @@
 
 namespace {
 
-// A surface that owns its pixels, with a stride wider than a row, filled with a pattern so that
+// A canvas that owns its pixels, with a stride wider than a row, filled with a pattern so that
 // any pixel the prompt writes shows.
 struct Canvas {
     int32_t width, height, stride;
@@ -19,7 +19,7 @@ struct Canvas {
         : width(w), height(h), stride(w + padding), pixels(static_cast<size_t>(stride) * h) {
         for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
     }
-    PixelSurface Surface() { return {pixels.data(), width, height, stride}; }
+    PixelCanvas View() { return {pixels.data(), width, height, stride}; }
 };
 
 Prompt Shows(PromptShows shows, size_t characters = 0, bool caps = false, std::string reason = "") {
@@ -55,7 +55,7 @@ bool Inside(const PixelBox& box, int32_t x, int32_t y) {
 }
 
 // Every look on every size from a small output to 4K, with a stride wider than the row: the box
-// lies in the surface, is what PromptBox said, the prompt drew in it, and not one pixel outside
+// lies in the canvas, is what PromptBox said, the prompt drew in it, and not one pixel outside
 // it (nor in the stride's padding) changed.
 TEST(UnlockPromptDrawing, DrawsOnlyInsideTheBoxItReturns) {
     const struct {
@@ -67,7 +67,7 @@ TEST(UnlockPromptDrawing, DrawsOnlyInsideTheBoxItReturns) {
         for (const Prompt& prompt : EveryLook()) {
             SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " " << PromptMessage(prompt)
                                             << " characters " << prompt.characters << " caps " << prompt.capsLock);
-            const PixelBox box = DrawPrompt(canvas.Surface(), prompt);
+            const PixelBox box = DrawPrompt(canvas.View(), prompt);
             ASSERT_FALSE(IsEmptyBox(box));
             EXPECT_GE(box.left, 0);
             EXPECT_GE(box.top, 0);
@@ -99,7 +99,7 @@ TEST(UnlockPromptDrawing, DrawsOnlyInsideTheBoxItReturns) {
 TEST(UnlockPromptDrawing, HiddenDrawsNothing) {
     Canvas canvas(640, 480);
     const Canvas before = canvas;
-    EXPECT_TRUE(IsEmptyBox(DrawPrompt(canvas.Surface(), Shows(PromptShows::hidden, 3, true))));
+    EXPECT_TRUE(IsEmptyBox(DrawPrompt(canvas.View(), Shows(PromptShows::hidden, 3, true))));
     EXPECT_TRUE(IsEmptyBox(PromptBox(Shows(PromptShows::hidden), 640, 480)));
     EXPECT_EQ(canvas.pixels, before.pixels);
 }
@@ -112,7 +112,7 @@ TEST(UnlockPromptDrawing, EachLookIsDifferent) {
     for (const Prompt& prompt : looks) {
         Canvas canvas(1280, 720);
         std::fill(canvas.pixels.begin(), canvas.pixels.end(), 0);
-        DrawPrompt(canvas.Surface(), prompt);
+        DrawPrompt(canvas.View(), prompt);
         pictures.push_back(canvas.pixels);
     }
     for (size_t i = 0; i < pictures.size(); ++i) {
@@ -124,14 +124,14 @@ TEST(UnlockPromptDrawing, EachLookIsDifferent) {
     std::vector<uint32_t> previous;
     for (size_t characters = 0; characters <= 40; ++characters) {
         Canvas canvas(1280, 720);
-        DrawPrompt(canvas.Surface(), Shows(PromptShows::typing, characters));
+        DrawPrompt(canvas.View(), Shows(PromptShows::typing, characters));
         EXPECT_NE(canvas.pixels, previous) << characters << " characters look like " << characters - 1;
         previous = canvas.pixels;
     }
 }
 
 // Sizes a compositor may give: nothing at all, a pixel, a thin strip, a small output, and very
-// wide or tall ones. No crash, nothing outside the surface, and on 640x480 and up the whole
+// wide or tall ones. No crash, nothing outside the canvas, and on 640x480 and up the whole
 // panel fits with room around it and grows with the output.
 TEST(UnlockPromptDrawing, TinyAndHugeSurfaces) {
     const struct {
@@ -142,7 +142,7 @@ TEST(UnlockPromptDrawing, TinyAndHugeSurfaces) {
             SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
             Canvas canvas(size.width, size.height, 1);
             const Canvas before = canvas;
-            const PixelBox box = DrawPrompt(canvas.Surface(), prompt);
+            const PixelBox box = DrawPrompt(canvas.View(), prompt);
             for (int32_t y = 0; y < canvas.height; ++y) {
                 for (int32_t x = 0; x < canvas.stride; ++x) {
                     const size_t i = static_cast<size_t>(y) * canvas.stride + x;

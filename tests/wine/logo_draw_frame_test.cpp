@@ -97,22 +97,22 @@ void ResetAnimation(const SaverSettings& settings, int32_t width, int32_t height
     saverSettings = settings;
     animationState = AnimationState{};
     animationState.angleStep = AngleStepForSpeed(settings.speed);
-    surfaceWidth = width;
-    surfaceHeight = height;
+    canvasWidth = width;
+    canvasHeight = height;
 }
 
 // ---- The frame the core describes, rasterized --------------------------------------------------
 
 // Every stroke rasterized as GDI's MoveToEx and LineTo light it (the core's rasterizer, which the
-// stroke raster test holds against Wine's GDI line by line), clipped to the surface.
+// stroke raster test holds against Wine's GDI line by line), clipped to the canvas.
 struct PixelSink : StrokeSink {
     int32_t width;
     int32_t height;
     std::vector<uint32_t> lit;  // 1 where a stroke lights the pixel
     PixelSink(int32_t w, int32_t h) : width(w), height(h), lit(static_cast<size_t>(w) * h, 0) {}
     void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Strand) override {
-        const PixelSurface surface = {lit.data(), width, height, width};
-        RasterizeStroke(surface, x0, y0, x1, y1, 1u);
+        const PixelCanvas canvas = {lit.data(), width, height, width};
+        RasterizeStroke(canvas, x0, y0, x1, y1, 1u);
     }
 };
 
@@ -123,7 +123,7 @@ struct StrokeRecorder : StrokeSink {
     }
 };
 
-// Counts the strokes that lie wholly beyond one edge of the surface: they cannot light a pixel.
+// Counts the strokes that lie wholly beyond one edge of the canvas: they cannot light a pixel.
 struct OffSurfaceCounter : StrokeSink {
     int32_t width;
     int32_t height;
@@ -137,24 +137,24 @@ struct OffSurfaceCounter : StrokeSink {
 
 struct ExpectedFrame {
     COLORREF pen;
-    std::vector<COLORREF> pixels;  // window-sized: on the surface the pen or black, beyond it the marker
+    std::vector<COLORREF> pixels;  // window-sized: on the canvas the pen or black, beyond it the marker
     int32_t litCount;
     int32_t offSurfaceStrokes;
 };
 
 // The next frame as the core computes it from the current animation state (left unchanged): every
-// stroke rasterized and clipped to the surface, on a window filled with the marker colour.
+// stroke rasterized and clipped to the canvas, on a window filled with the marker colour.
 ExpectedFrame PredictNextFrame() {
     AnimationState state = animationState;
     const COLORREF pen = PenColour(StepAnimation(state, saverSettings));
-    PixelSink sink(surfaceWidth, surfaceHeight);
-    TraceCurveRows(state, saverSettings.margin, surfaceWidth, surfaceHeight, sink);
-    OffSurfaceCounter counter(surfaceWidth, surfaceHeight);
-    TraceCurveRows(state, saverSettings.margin, surfaceWidth, surfaceHeight, counter);
+    PixelSink sink(canvasWidth, canvasHeight);
+    TraceCurveRows(state, saverSettings.margin, canvasWidth, canvasHeight, sink);
+    OffSurfaceCounter counter(canvasWidth, canvasHeight);
+    TraceCurveRows(state, saverSettings.margin, canvasWidth, canvasHeight, counter);
     ExpectedFrame expected = {pen, std::vector<COLORREF>(windowWidth * windowHeight, marker), 0, counter.offSurface};
-    for (int32_t y = 0; y < surfaceHeight && y < windowHeight; ++y) {
-        for (int32_t x = 0; x < surfaceWidth && x < windowWidth; ++x) {
-            const bool lit = sink.lit[y * surfaceWidth + x] != 0;
+    for (int32_t y = 0; y < canvasHeight && y < windowHeight; ++y) {
+        for (int32_t x = 0; x < canvasWidth && x < windowWidth; ++x) {
+            const bool lit = sink.lit[y * canvasWidth + x] != 0;
             expected.pixels[y * windowWidth + x] = lit ? pen : black;
             expected.litCount += lit;
         }
@@ -361,7 +361,7 @@ RecordedFrame DrawRecordedFrame(HWND window) {
     RecordedFrame frame;
     frame.pen = PenColour(StepAnimation(before, saverSettings));
     StrokeRecorder strokes;
-    TraceCurveRows(before, saverSettings.margin, surfaceWidth, surfaceHeight, strokes);
+    TraceCurveRows(before, saverSettings.margin, canvasWidth, canvasHeight, strokes);
     frame.coreEnds = SortedStrokes(strokes.ends);
     if (!StartRecording()) return frame;
     DrawLogoFrame(window);
@@ -380,7 +380,7 @@ protected:
 };
 HWND DrawLogoFrameTest::window = nullptr;
 
-// Whole-surface comparison against the core's strokes: the pen colour on exactly the pixels the
+// Whole-canvas comparison against the core's strokes: the pen colour on exactly the pixels the
 // strokes light, black everywhere else. Frames 0 and 1 start the colour cycle at angle 0 and 0.04;
 // frame 255 is pure red, turned by about 10.2 radians, at a smaller scale and drift.
 TEST_F(DrawLogoFrameTest, FramesMatchTheCoreStrokesPixelForPixel) {
@@ -405,9 +405,9 @@ TEST_F(DrawLogoFrameTest, FramesMatchTheCoreStrokesPixelForPixel) {
     }
 }
 
-// Strokes that cannot touch the surface are left out of the drawing, and the frame is the same:
+// Strokes that cannot touch the canvas are left out of the drawing, and the frame is the same:
 // frames in which many strokes lie beyond an edge (a margin that lets the curve run past the
-// screen, a surface smaller than the figure, the largest drift) against every stroke of the core
+// screen, a canvas smaller than the figure, the largest drift) against every stroke of the core
 // rasterized and clipped.
 TEST_F(DrawLogoFrameTest, FramesWithStrokesBeyondTheSurfaceMatchPixelForPixel) {
     const struct {
@@ -433,16 +433,16 @@ TEST_F(DrawLogoFrameTest, FramesWithStrokesBeyondTheSurfaceMatchPixelForPixel) {
     }
 }
 
-// A surface smaller than the window replaces only its own part of the window, black; a 0 x 0 one
+// A canvas smaller than the window replaces only its own part of the window, black; a 0 x 0 one
 // replaces nothing. Neither draws a stroke, and the colour still steps.
 TEST_F(DrawLogoFrameTest, SmallAndEmptySurfacesCopyOnlyBlack) {
     const struct {
         int32_t width;
         int32_t height;
-    } surfaces[] = {{0, 0}, {333, 250}, {1, 1}};
-    for (const auto& surface : surfaces) {
-        SCOPED_TRACE(std::to_string(surface.width) + "x" + std::to_string(surface.height));
-        ResetAnimation(defaults, surface.width, surface.height);
+    } canvases[] = {{0, 0}, {333, 250}, {1, 1}};
+    for (const auto& canvas : canvases) {
+        SCOPED_TRACE(std::to_string(canvas.width) + "x" + std::to_string(canvas.height));
+        ResetAnimation(defaults, canvas.width, canvas.height);
         FillWindow(window, marker);
         DrawLogoFrame(window);
         EXPECT_EQ(animationState.colourLevel, 1);
@@ -450,7 +450,7 @@ TEST_F(DrawLogoFrameTest, SmallAndEmptySurfacesCopyOnlyBlack) {
         int mismatches = 0;
         for (int y = 0; y < windowHeight; ++y) {
             for (int x = 0; x < windowWidth; ++x) {
-                const bool inside = x < surface.width && y < surface.height;
+                const bool inside = x < canvas.width && y < canvas.height;
                 mismatches += pixels[y * windowWidth + x] != (inside ? black : marker);
             }
         }
@@ -500,7 +500,7 @@ TEST_F(DrawLogoFrameTest, MakesTheFrameCallsInOrderAndGivesEveryObjectBack) {
     std::vector<std::string> expectedSequence;
     for (const Call& call : expectedCalls) expectedSequence.push_back(Describe(call));
     EXPECT_EQ(sequence, expectedSequence);
-    EXPECT_EQ(frame.drawnEnds, frame.coreEnds);  // this frame lies wholly on the surface
+    EXPECT_EQ(frame.drawnEnds, frame.coreEnds);  // this frame lies wholly on the canvas
 
     // The polylines go into the memory device context after the pen is selected and before the
     // copy. Each strand of the curve is one polyline through every row; each rung one of its own.
@@ -520,8 +520,8 @@ TEST_F(DrawLogoFrameTest, MakesTheFrameCallsInOrderAndGivesEveryObjectBack) {
     EXPECT_EQ(polylines, 6 + 2 * rows);
 }
 
-// A stroke wholly beyond an edge of the surface never reaches GDI: what is drawn is a part of the
-// core's strokes (both sorted), each at least partly over the surface. With an xOffset of 499
+// A stroke wholly beyond an edge of the canvas never reaches GDI: what is drawn is a part of the
+// core's strokes (both sorted), each at least partly over the canvas. With an xOffset of 499
 // half of the first frame's strokes lie beyond the screen. (That nothing visible is left out, the
 // pixel comparisons show.)
 TEST_F(DrawLogoFrameTest, StrokesBeyondTheSurfaceNeverReachGdi) {
@@ -537,7 +537,7 @@ TEST_F(DrawLogoFrameTest, StrokesBeyondTheSurfaceNeverReachGdi) {
     for (size_t i = 0; i < drawn.size(); i += 4) {
         OffSurfaceCounter counter(windowWidth, windowHeight);
         counter.Stroke(drawn[i], drawn[i + 1], drawn[i + 2], drawn[i + 3], Strand::curve);
-        EXPECT_EQ(counter.offSurface, 0) << "stroke " << i / 4 << " lies beyond the surface";
+        EXPECT_EQ(counter.offSurface, 0) << "stroke " << i / 4 << " lies beyond the canvas";
         while (next < core.size() && !std::equal(&drawn[i], &drawn[i + 4], &core[next])) next += 4;
         ASSERT_LT(next, core.size()) << "stroke " << i / 4 << " is not the core's";
         next += 4;

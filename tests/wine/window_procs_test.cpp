@@ -131,8 +131,8 @@ TEST_F(FullScreenSaver, SmallMovementsAddUpAndComingBackUndoesThem) {
 
 TEST_F(FullScreenSaver, EachTimerTickDrawsOneFrameUntilClosingIsAllowed) {
     EXPECT_NE(frameTimer, 0u);
-    EXPECT_EQ(surfaceWidth, 320);
-    EXPECT_EQ(surfaceHeight, 240);
+    EXPECT_EQ(canvasWidth, 320);
+    EXPECT_EQ(canvasHeight, 240);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(SendMessageA(window, WM_TIMER, 1, 0), 0);
     EXPECT_EQ(animationState.colourLevel, 3);
     // Any timer identifier draws.
@@ -162,8 +162,8 @@ TEST(SaverWindowLayers, SizeMessagesKeepTheLowAndHighWordsUnsigned) {
                                   GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(SendMessageA(window, WM_SIZE, 0, static_cast<LPARAM>(0xFFFE8001u)), 0);
-    EXPECT_EQ(surfaceWidth, 0x8001);
-    EXPECT_EQ(surfaceHeight, 0xFFFE);
+    EXPECT_EQ(canvasWidth, 0x8001);
+    EXPECT_EQ(canvasHeight, 0xFFFE);
     DestroyWindow(window);
     DrainQuit();
 }
@@ -285,8 +285,8 @@ TEST_F(PreviewSaver, HelpRequestsGoToTheParentWithItsHandle) {
 
 TEST_F(PreviewSaver, RunsNoTimerAndDrawsTheCaptionLeftOfAndAboveTheCentre) {
     EXPECT_EQ(frameTimer, 0u);
-    EXPECT_EQ(surfaceWidth, 152);
-    EXPECT_EQ(surfaceHeight, 112);
+    EXPECT_EQ(canvasWidth, 152);
+    EXPECT_EQ(canvasHeight, 112);
     RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 
     // Read the child's pixels back.

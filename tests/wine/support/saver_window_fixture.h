@@ -20,8 +20,8 @@ inline void ResetSaverGlobals() {
     animationState = AnimationState{};
     isPreview = 0;
     frameTimer = 0;
-    surfaceWidth = 0;
-    surfaceHeight = 0;
+    canvasWidth = 0;
+    canvasHeight = 0;
 }
 
 inline void RegisterTestSaverClass() {
