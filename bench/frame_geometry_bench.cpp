@@ -10,7 +10,7 @@ namespace {
 
 struct SummingSink : StrokeSink {
     int64_t sum = 0;
-    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override { sum += int64_t{x0} + y0 + x1 + y1; }
+    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Strand) override { sum += int64_t{x0} + y0 + x1 + y1; }
 };
 
 // One frame's steps and strokes, cycling through the animation as the saver does.

@@ -24,9 +24,18 @@ struct FrameGeometry {
     double halfDiagonal;  // every pixel of the canvas lies within this distance of the centre
 };
 
+// The strands that run through the rows come first; the rungs follow.
+constexpr int strandsThroughRows = static_cast<int>(Strand::rung);
+
+struct StrokeEnd {
+    int32_t x;
+    int32_t y;
+};
+
 // One row's point. The unrotated point's distance from the centre is kept by the turn and by the
 // mirror; the turned point and its displaced copies, rounded to 32-bit floats, are computed once a
-// stroke needs them.
+// stroke needs them, and with them the stroke ends of every strand at this point: a row's strokes
+// end where the next row's start, so each end is truncated once.
 struct RowPoint {
     double rowValue;
     float unrotatedX;
@@ -35,6 +44,9 @@ struct RowPoint {
     FloatPoint at;
     FloatPoint plus;
     FloatPoint minus;
+    StrokeEnd ends[strandsThroughRows];  // by strand
+    StrokeEnd mirroredMinus;             // the mirrored rung's ends: the displaced points mirrored
+    StrokeEnd mirroredPlus;              // without the drift
 };
 
 RowPoint MakeRowPoint(const FrameGeometry& g, double rowValue) {
@@ -54,6 +66,22 @@ void TurnRowPoint(const FrameGeometry& g, RowPoint& p) {
     p.plus = {RoundToFloat(p.at.x + g.dx), RoundToFloat(p.at.y + g.dy)};
     p.minus = {RoundToFloat(p.at.x - g.dx), RoundToFloat(p.at.y - g.dy)};
     p.turned = true;
+
+    // The mirrored displaced ends are formed from the rounded displaced points; dx and dy hold
+    // 32-bit values, so the doubled drift is exact in double precision.
+    const double w = g.w;
+    const double h = g.h;
+    const double dx = g.dx;
+    const double dy = g.dy;
+    const auto end = [](double x, double y) { return StrokeEnd{TruncateCoordinate(x), TruncateCoordinate(y)}; };
+    p.ends[static_cast<int>(Strand::curve)] = end(p.at.x, p.at.y);
+    p.ends[static_cast<int>(Strand::curveMirror)] = end(w - p.at.x, h - p.at.y);
+    p.ends[static_cast<int>(Strand::plus)] = end(p.plus.x, p.plus.y);
+    p.ends[static_cast<int>(Strand::plusMirror)] = end(w - p.plus.x + 2.0 * dx, h - p.plus.y + 2.0 * dy);
+    p.ends[static_cast<int>(Strand::minus)] = end(p.minus.x, p.minus.y);
+    p.ends[static_cast<int>(Strand::minusMirror)] = end(w - p.minus.x - 2.0 * dx, h - p.minus.y - 2.0 * dy);
+    p.mirroredMinus = end(w - p.minus.x, h - p.minus.y);
+    p.mirroredPlus = end(w - p.plus.x, h - p.plus.y);
 }
 
 double DistanceToSegment(double px, double py, double ax, double ay, double bx, double by) {
@@ -92,32 +120,29 @@ RowReach ReachOfRow(const FrameGeometry& g, const RowPoint& p, const RowPoint& q
             q.radius - g.driftLength <= reach};
 }
 
-void Stroke(StrokeSink& sink, double x0, double y0, double x1, double y1) {
-    sink.Stroke(TruncateCoordinate(x0), TruncateCoordinate(y0), TruncateCoordinate(x1), TruncateCoordinate(y1));
+void Stroke(StrokeSink& sink, Strand strand, StrokeEnd from, StrokeEnd to) {
+    sink.Stroke(from.x, from.y, to.x, to.y, strand);
 }
 
-void TraceRow(StrokeSink& sink, const RowPoint& p, const RowPoint& q, const FrameGeometry& g, RowReach reach) {
-    // The mirrored displaced ends are formed from the rounded displaced points; dx and dy hold
-    // 32-bit values, so the doubled drift is exact in double precision.
-    const double w = g.w;
-    const double h = g.h;
-    const double dx = g.dx;
-    const double dy = g.dy;
+void StrandStroke(StrokeSink& sink, Strand strand, const RowPoint& p, const RowPoint& q) {
+    const int i = static_cast<int>(strand);
+    Stroke(sink, strand, p.ends[i], q.ends[i]);
+}
+
+void TraceRow(StrokeSink& sink, const RowPoint& p, const RowPoint& q, RowReach reach) {
     if (reach.curve) {
-        Stroke(sink, p.at.x, p.at.y, q.at.x, q.at.y);
-        Stroke(sink, w - p.at.x, h - p.at.y, w - q.at.x, h - q.at.y);
+        StrandStroke(sink, Strand::curve, p, q);
+        StrandStroke(sink, Strand::curveMirror, p, q);
     }
     if (reach.displaced) {
-        Stroke(sink, p.plus.x, p.plus.y, q.plus.x, q.plus.y);
-        Stroke(sink, w - p.plus.x + 2.0 * dx, h - p.plus.y + 2.0 * dy, w - q.plus.x + 2.0 * dx,
-               h - q.plus.y + 2.0 * dy);
-        Stroke(sink, p.minus.x, p.minus.y, q.minus.x, q.minus.y);
-        Stroke(sink, w - p.minus.x - 2.0 * dx, h - p.minus.y - 2.0 * dy, w - q.minus.x - 2.0 * dx,
-               h - q.minus.y - 2.0 * dy);
+        StrandStroke(sink, Strand::plus, p, q);
+        StrandStroke(sink, Strand::plusMirror, p, q);
+        StrandStroke(sink, Strand::minus, p, q);
+        StrandStroke(sink, Strand::minusMirror, p, q);
     }
     if (reach.rungs) {
-        Stroke(sink, q.minus.x, q.minus.y, q.plus.x, q.plus.y);
-        Stroke(sink, w - q.minus.x, h - q.minus.y, w - q.plus.x, h - q.plus.y);
+        Stroke(sink, Strand::rung, q.ends[static_cast<int>(Strand::minus)], q.ends[static_cast<int>(Strand::plus)]);
+        Stroke(sink, Strand::rungMirror, q.mirroredMinus, q.mirroredPlus);
     }
 }
 
@@ -169,7 +194,7 @@ int32_t TraceCurveRows(const AnimationState& state, float margin, int32_t width,
         const RowReach reach = selection == StrokeSelection::all ? RowReach{true, true, true} : ReachOfRow(g, p, q);
         if (reach.curve || reach.displaced) TurnRowPoint(g, p);
         if (reach.curve || reach.displaced || reach.rungs) TurnRowPoint(g, q);
-        TraceRow(sink, p, q, g, reach);
+        TraceRow(sink, p, q, reach);
         ++rows;
         if (!(q.unrotatedX < limit)) break;
         if (rows + 1 > visibleRows || rows + 1 > rowCap) break;

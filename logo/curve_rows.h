@@ -3,10 +3,17 @@
 
 #include "logo/animation_state.h"
 
+// The eight strokes of a row each belong to a strand: the curve, its mirror through the centre, the
+// copies displaced by +drift and -drift and their mirrors, and the two rungs. A strand's stroke
+// starts where the same strand's stroke of the row before ended, when that row drew one; the rungs
+// never join (each row's rung starts at a point of its own).
+enum class Strand : uint8_t { curve, curveMirror, plus, plusMirror, minus, minusMirror, rung, rungMirror };
+inline constexpr int strandCount = 8;
+
 // Receives the strokes of a frame in drawing order. Each stroke is a one-pixel line from the first
 // end to the second, the second end itself excluded.
 struct StrokeSink {
-    virtual void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) = 0;
+    virtual void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Strand strand) = 0;
 };
 
 // The unrotated curve abscissa of row value rowValue: with t = scale * rowValue - halfHeight,

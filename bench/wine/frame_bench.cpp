@@ -1,6 +1,7 @@
 // Frame benchmark: DrawLogoFrame on a 1920 x 1080 window, timed against "empty" frames that create,
 // fill, copy and release the same objects but draw no strokes. Both kinds run alternately in blocks
 // within one run, and each frame ends with a look at the message queue, as the saver's loop does.
+// Ends with the highest ratio with the default settings and with any settings timed.
 //
 // Usage: frame_bench [frames per case]   (default 200)
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "logo/animation_state.h"
 #include "logo/curve_rows.h"
@@ -61,7 +63,7 @@ void DrawEmptyFrame(HWND window) {
 }
 
 struct RowCounter : StrokeSink {
-    void Stroke(int32_t, int32_t, int32_t, int32_t) override {}
+    void Stroke(int32_t, int32_t, int32_t, int32_t, Strand) override {}
 };
 
 // The strokes of frames on their way to GDI: those the renderer hands over (it leaves out what
@@ -75,7 +77,7 @@ struct StrokeCensus : StrokeSink {
     int64_t drawn = 0;
     int64_t beyond16Bits = 0;
     static bool Beyond16Bits(int32_t v) { return v < -32768 || v > 32767; }
-    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override {
+    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Strand) override {
         ++strokes;
         if (!StrokeMayTouchCanvas(x0, y0, x1, y1, width, height)) return;
         ++drawn;
@@ -129,16 +131,23 @@ double Milliseconds(LARGE_INTEGER start, LARGE_INTEGER end) {
 struct Timing {
     double frameMs;
     double emptyMs;
+    double blockRatio;  // the median over the blocks of a frame block's time over its empty block's
     double geometryMs;  // the strokes computed by the core alone, not drawn
 };
 
-// Times `frames` whole and `frames` empty frames in alternating blocks. With `repeat`, every frame
-// starts from that state, so the same frame is drawn each time; otherwise the animation runs on.
+// Times `frames` whole and `frames` empty frames in alternating blocks, the kind that goes first
+// alternating too. With `repeat`, every frame starts from that state, so the same frame is drawn
+// each time; otherwise the animation runs on. The machine may be shared: a block pair runs close
+// together in time, so the median of the pairs' ratios holds where the sums stray with a burst of
+// other work.
 Timing TimeFrames(HWND window, int frames, const AnimationState* repeat) {
     double total[2] = {0.0, 0.0};
+    std::vector<double> pairRatios;
     AnimationState running[2] = {animationState, animationState};
     for (int done = 0; done < frames; done += blockFrames) {
-        for (int kind = 0; kind < 2; ++kind) {
+        double blockMs[2] = {0.0, 0.0};
+        for (int turn = 0; turn < 2; ++turn) {
+            const int kind = (done / blockFrames + turn) % 2;
             animationState = running[kind];
             LARGE_INTEGER start;
             LARGE_INTEGER end;
@@ -153,11 +162,16 @@ Timing TimeFrames(HWND window, int frames, const AnimationState* repeat) {
                 PumpMessages();
             }
             QueryPerformanceCounter(&end);
-            total[kind] += Milliseconds(start, end);
+            blockMs[kind] = Milliseconds(start, end);
+            total[kind] += blockMs[kind];
             running[kind] = animationState;
         }
+        pairRatios.push_back(blockMs[0] / blockMs[1]);
     }
     const int timed = (frames + blockFrames - 1) / blockFrames * blockFrames;
+    std::sort(pairRatios.begin(), pairRatios.end());
+    const size_t n = pairRatios.size();
+    const double median = n % 2 == 1 ? pairRatios[n / 2] : (pairRatios[n / 2 - 1] + pairRatios[n / 2]) / 2.0;
 
     AnimationState state = running[0];
     RowCounter sink;
@@ -171,13 +185,26 @@ Timing TimeFrames(HWND window, int frames, const AnimationState* repeat) {
         AdvanceAngle(state);
     }
     QueryPerformanceCounter(&end);
-    return {total[0] / timed, total[1] / timed, Milliseconds(start, end) / timed};
+    return {total[0] / timed, total[1] / timed, median, Milliseconds(start, end) / timed};
 }
 
-void Report(const char* name, const Timing& timing, int32_t rows) {
-    std::printf("%-38s %5d rows  frame %6.2f ms  empty %6.2f ms  ratio %5.2f  geometry %6.3f ms\n", name,
-                static_cast<int>(rows), timing.frameMs, timing.emptyMs, timing.frameMs / timing.emptyMs,
-                timing.geometryMs);
+// The highest median block ratio so far: with the default settings, and with any.
+struct WorstRatio {
+    const char* name = "";
+    double ratio = 0.0;
+};
+WorstRatio worstWithDefaults;
+WorstRatio worstWithAny;
+
+void Report(const char* name, const Timing& timing, int32_t rows, bool defaultSettings) {
+    const double ratio = timing.blockRatio;
+    if (defaultSettings && ratio > worstWithDefaults.ratio) worstWithDefaults = {name, ratio};
+    if (ratio > worstWithAny.ratio) worstWithAny = {name, ratio};
+    std::printf(
+        "%-38s %5d rows  frame %6.2f ms  empty %6.2f ms  ratio of sums %5.2f  median block ratio %5.2f  geometry "
+        "%6.3f ms\n",
+        name, static_cast<int>(rows), timing.frameMs, timing.emptyMs, timing.frameMs / timing.emptyMs, ratio,
+        timing.geometryMs);
     std::fflush(stdout);
 }
 
@@ -185,7 +212,9 @@ void Report(const char* name, const Timing& timing, int32_t rows) {
 void TimeFixedFrame(HWND window, const char* name, const SaverSettings& settings, int32_t frames, int count) {
     const AnimationState state = StateAfter(settings, frames);
     animationState = state;
-    Report(name, TimeFrames(window, count, &state), RowsOfNextFrame(state));
+    const bool defaultSettings = settings.speed == defaults.speed && settings.xOffset == defaults.xOffset &&
+                                 settings.yOffset == defaults.yOffset && settings.margin == defaults.margin;
+    Report(name, TimeFrames(window, count, &state), RowsOfNextFrame(state), defaultSettings);
 }
 
 // Every frame of a run of `frames` frames with the settings, core only: how many strokes GDI gets,
@@ -227,7 +256,7 @@ int main(int argc, char** argv) {
     // The running animation with the default settings, from the first frame on.
     animationState = StateAfter(defaults, 0);
     const int32_t firstRows = RowsOfNextFrame(animationState);
-    Report("defaults, running from frame 0", TimeFrames(window, count, nullptr), firstRows);
+    Report("defaults, running from frame 0", TimeFrames(window, count, nullptr), firstRows, true);
 
     // The most rows of the default cycle: the lowest scale.
     TimeFixedFrame(window, "defaults, frame with the most rows", defaults, FramesBeforeMostRows(defaults, 0, 500),
@@ -250,6 +279,11 @@ int main(int argc, char** argv) {
     TimeFixedFrame(window, "margin -inf, first frame", noMargin, 0, count);
     TimeFixedFrame(window, "margin -inf, frame with the most rows", noMargin, FramesBeforeMostRows(noMargin, 0, 500),
                    count);
+
+    // The slowest frames: with the default settings, and with the slowest settings timed above.
+    std::printf("worst ratio, default settings: %5.2f (%s)\n", worstWithDefaults.ratio, worstWithDefaults.name);
+    std::printf("worst ratio, any settings:     %5.2f (%s)\n", worstWithAny.ratio, worstWithAny.name);
+    std::fflush(stdout);
 
     // Strokes that still cross the canvas with a far end, over whole runs.
     const int survey = count * 10;

@@ -1,25 +1,24 @@
 #include "logo/win32/draw_logo_frame.h"
 
+#include <cstddef>
+
 #include "logo/curve_rows.h"
-#include "logo/stroke_on_canvas.h"
+#include "logo/stroke_polylines.h"
 #include "logo/win32/logo_state.h"
 #include "settings/win32/settings_file.h"
 
 namespace {
 
-// Draws each stroke as a one-pixel line with the device context's selected pen. A stroke that
-// cannot touch the canvas is left out: it would light nothing, yet costs two calls, and the
-// Windows 95 family's GDI keeps only 16 bits of a coordinate, so a far-off stroke would wrap
-// onto the screen as a stray line.
-struct GdiStrokeSink : StrokeSink {
+static_assert(sizeof(PolylinePoint) == sizeof(POINT) && offsetof(PolylinePoint, y) == offsetof(POINT, y));
+static_assert(sizeof(uint32_t) == sizeof(DWORD));
+
+// Draws the polylines as one-pixel lines with the device context's selected pen, a batch a call.
+struct GdiPolylineSink : PolylineSink {
     HDC target;
-    int32_t width;
-    int32_t height;
-    GdiStrokeSink(HDC dc, int32_t w, int32_t h) : target(dc), width(w), height(h) {}
-    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override {
-        if (!StrokeMayTouchCanvas(x0, y0, x1, y1, width, height)) return;
-        MoveToEx(target, x0, y0, nullptr);
-        LineTo(target, x1, y1);
+    explicit GdiPolylineSink(HDC dc) : target(dc) {}
+    void Polylines(const PolylinePoint* points, const uint32_t* counts, int32_t polylines) override {
+        PolyPolyline(target, reinterpret_cast<const POINT*>(points), reinterpret_cast<const DWORD*>(counts),
+                     static_cast<DWORD>(polylines));
     }
 };
 
@@ -44,8 +43,10 @@ void DrawLogoFrame(HWND window) {
     FillRect(memoryDc, &whole, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 
     HGDIOBJ oldPen = SelectObject(memoryDc, pen);
-    GdiStrokeSink sink(memoryDc, width, height);
-    TraceCurveRows(animationState, saverSettings.margin, width, height, sink, StrokeSelection::mayTouchCanvas);
+    GdiPolylineSink gdi(memoryDc);
+    StrokePolylines polylines(gdi, width, height);
+    TraceCurveRows(animationState, saverSettings.margin, width, height, polylines, StrokeSelection::mayTouchCanvas);
+    polylines.Finish();
     BitBlt(windowDc, 0, 0, width, height, memoryDc, 0, 0, SRCCOPY);
 
     SelectObject(memoryDc, oldPen);

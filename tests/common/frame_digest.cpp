@@ -21,7 +21,7 @@ void MixInt(uint64_t& digest, int32_t value) {
 
 struct DigestSink : StrokeSink {
     uint64_t digest = fnvOffsetBasis;
-    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override {
+    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Strand) override {
         MixInt(digest, x0);
         MixInt(digest, y0);
         MixInt(digest, x1);

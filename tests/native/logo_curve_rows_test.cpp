@@ -21,12 +21,12 @@ struct Line {
 
 struct RecordingSink : StrokeSink {
     std::vector<Line> lines;
-    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override { lines.push_back({x0, y0, x1, y1}); }
+    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Strand) override { lines.push_back({x0, y0, x1, y1}); }
 };
 
 struct CountingSink : StrokeSink {
     int64_t strokes = 0;
-    void Stroke(int32_t, int32_t, int32_t, int32_t) override { ++strokes; }
+    void Stroke(int32_t, int32_t, int32_t, int32_t, Strand) override { ++strokes; }
 };
 
 struct Frame {
@@ -193,7 +193,25 @@ TEST(TruncateCoordinate, TowardZeroElseInt32Min) {
         {-INFINITY, INT32_MIN},
         {NAN, INT32_MIN},
     };
-    for (const Row& row : table) EXPECT_EQ(TruncateCoordinate(row.value), row.expected) << row.value;
+    for (const Row& row : table) {
+        EXPECT_EQ(TruncateCoordinate(row.value), row.expected) << row.value;
+        EXPECT_EQ(TruncateCoordinateBits(row.value), row.expected) << row.value;
+    }
+}
+
+// The x87 build's truncation from the bits against the conversion instruction, around every power
+// of two that a coordinate can reach, on both sides of zero.
+TEST(TruncateCoordinate, FromTheBitsAsTheConversionGives) {
+    for (int power = -3; power <= 31; ++power) {
+        for (const double factor : {0.999999999, 1.0, 1.000000001, 1.25, 1.5, 1.9999999}) {
+            for (const double sign : {1.0, -1.0}) {
+                const double value = sign * std::ldexp(factor, power);
+                const int32_t expected =
+                    value > -2147483649.0 && value < 2147483648.0 ? static_cast<int32_t>(value) : INT32_MIN;
+                EXPECT_EQ(TruncateCoordinateBits(value), expected) << value;
+            }
+        }
+    }
 }
 
 // Settings that would make the rows endless or run for millions of rows: every frame ends, within

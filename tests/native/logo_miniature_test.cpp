@@ -55,7 +55,7 @@ TEST(Miniature, OneFactorForBothAxesCentred) {
 // Collects the strokes of a screen-sized frame.
 struct Strokes : StrokeSink {
     std::vector<StrokeEnds> ends;
-    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override { ends.push_back({x0, y0, x1, y1}); }
+    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Strand) override { ends.push_back({x0, y0, x1, y1}); }
 };
 
 // A miniature frame is exactly the screen's strokes, every one of them (none left out), scaled

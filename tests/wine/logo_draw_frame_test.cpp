@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include "logo/animation_state.h"
 #include "logo/curve_rows.h"
+#include "logo/stroke_polylines.h"
 #include "logo/stroke_raster.h"
 #include "logo/win32/logo_state.h"
 #include "logo/win32/draw_logo_frame.h"
@@ -108,7 +110,7 @@ struct PixelSink : StrokeSink {
     int32_t height;
     std::vector<uint32_t> lit;  // 1 where a stroke lights the pixel
     PixelSink(int32_t w, int32_t h) : width(w), height(h), lit(static_cast<size_t>(w) * h, 0) {}
-    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override {
+    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Strand) override {
         const PixelCanvas canvas = {lit.data(), width, height, width};
         RasterizeStroke(canvas, x0, y0, x1, y1, 1u);
     }
@@ -116,7 +118,9 @@ struct PixelSink : StrokeSink {
 
 struct StrokeRecorder : StrokeSink {
     std::vector<int32_t> ends;
-    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override { ends.insert(ends.end(), {x0, y0, x1, y1}); }
+    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Strand) override {
+        ends.insert(ends.end(), {x0, y0, x1, y1});
+    }
 };
 
 // Counts the strokes that lie wholly beyond one edge of the canvas: they cannot light a pixel.
@@ -125,7 +129,7 @@ struct OffSurfaceCounter : StrokeSink {
     int32_t height;
     int32_t offSurface = 0;
     OffSurfaceCounter(int32_t w, int32_t h) : width(w), height(h) {}
-    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override {
+    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Strand) override {
         offSurface +=
             (x0 < 0 && x1 < 0) || (x0 >= width && x1 >= width) || (y0 < 0 && y1 < 0) || (y0 >= height && y1 >= height);
     }
@@ -253,8 +257,6 @@ RECORDING_HOOK(HBITMAP, CreateCompatibleBitmap, (HDC dc, int w, int h), (dc, w, 
 RECORDING_HOOK(HGDIOBJ, SelectObject, (HDC dc, HGDIOBJ o), (dc, o))
 RECORDING_HOOK(HPEN, CreatePen, (int s, int w, COLORREF c), (s, w, c))
 RECORDING_HOOK(HGDIOBJ, GetStockObject, (int i), (i))
-RECORDING_HOOK(BOOL, MoveToEx, (HDC dc, int x, int y, LPPOINT p), (dc, x, y, p))
-RECORDING_HOOK(BOOL, LineTo, (HDC dc, int x, int y), (dc, x, y))
 RECORDING_HOOK(BOOL, BitBlt, (HDC d, int x, int y, int w, int h, HDC s, int sx, int sy, DWORD r),
                (d, x, y, w, h, s, sx, sy, r))
 RECORDING_HOOK(BOOL, DeleteObject, (HGDIOBJ o), (o))
@@ -266,6 +268,25 @@ int WINAPI RecordFillRect(HDC dc, const RECT* rect, HBRUSH brush) {
         {"FillRect",
          {Value(dc), Value(rect->left), Value(rect->top), Value(rect->right), Value(rect->bottom), Value(brush)}});
     return originalFillRect(dc, rect, brush);
+}
+
+// The segments that PolyPolyline got, as stroke ends (x0, y0, x1, y1), in the order of its points.
+std::vector<int32_t> drawnSegments;
+
+BOOL(WINAPI* originalPolyPolyline)(HDC, const POINT*, const DWORD*, DWORD) = nullptr;
+BOOL WINAPI RecordPolyPolyline(HDC dc, const POINT* points, const DWORD* counts, DWORD polylines) {
+    DWORD total = 0;
+    for (DWORD i = 0; i < polylines; ++i) {
+        for (DWORD k = 1; k < counts[i]; ++k) {
+            const POINT& a = points[total + k - 1];
+            const POINT& b = points[total + k];
+            drawnSegments.insert(drawnSegments.end(), {a.x, a.y, b.x, b.y});
+        }
+        total += counts[i];
+    }
+    const BOOL result = originalPolyPolyline(dc, points, counts, polylines);
+    calls.push_back({"PolyPolyline", {Value(dc), Value(polylines), Value(total), Value(result)}});
+    return result;
 }
 
 struct Hook {
@@ -287,8 +308,7 @@ const Hook hooks[] = {
     HOOK_ENTRY("gdi32.dll", SelectObject),
     HOOK_ENTRY("gdi32.dll", CreatePen),
     HOOK_ENTRY("gdi32.dll", GetStockObject),
-    HOOK_ENTRY("gdi32.dll", MoveToEx),
-    HOOK_ENTRY("gdi32.dll", LineTo),
+    HOOK_ENTRY("gdi32.dll", PolyPolyline),
     HOOK_ENTRY("gdi32.dll", BitBlt),
     HOOK_ENTRY("gdi32.dll", DeleteObject),
     HOOK_ENTRY("gdi32.dll", DeleteDC),
@@ -296,6 +316,7 @@ const Hook hooks[] = {
 
 bool StartRecording() {
     calls.clear();
+    drawnSegments.clear();
     for (const Hook& hook : hooks) {
         *hook.original = SwapImport(hook.dll, hook.name, hook.replacement);
         if (*hook.original == nullptr) return false;
@@ -318,12 +339,22 @@ std::string Describe(const Call& call) {
 }
 
 // The next frame drawn with its platform calls recorded (in `calls`), beside the strokes the core
-// gives for it: the pen, every stroke end of the core, and the ends that MoveToEx and LineTo got.
+// gives for it: the pen, every stroke end of the core, and the polylines' segments as stroke ends,
+// both sorted by stroke.
 struct RecordedFrame {
     COLORREF pen;
     std::vector<int32_t> coreEnds;
     std::vector<int32_t> drawnEnds;
 };
+
+std::vector<int32_t> SortedStrokes(const std::vector<int32_t>& ends) {
+    std::vector<std::array<int32_t, 4>> strokes(ends.size() / 4);
+    std::memcpy(strokes.data(), ends.data(), strokes.size() * sizeof strokes[0]);
+    std::sort(strokes.begin(), strokes.end());
+    std::vector<int32_t> sorted(ends.size());
+    std::memcpy(sorted.data(), strokes.data(), sorted.size() * sizeof sorted[0]);
+    return sorted;
+}
 
 RecordedFrame DrawRecordedFrame(HWND window) {
     AnimationState before = animationState;
@@ -331,16 +362,11 @@ RecordedFrame DrawRecordedFrame(HWND window) {
     frame.pen = PenColour(StepAnimation(before, saverSettings));
     StrokeRecorder strokes;
     TraceCurveRows(before, saverSettings.margin, canvasWidth, canvasHeight, strokes);
-    frame.coreEnds = strokes.ends;
+    frame.coreEnds = SortedStrokes(strokes.ends);
     if (!StartRecording()) return frame;
     DrawLogoFrame(window);
     StopRecording();
-    for (const Call& call : calls) {
-        if (call.name == "MoveToEx" || call.name == "LineTo") {
-            frame.drawnEnds.push_back(static_cast<int32_t>(call.values[1]));
-            frame.drawnEnds.push_back(static_cast<int32_t>(call.values[2]));
-        }
-    }
+    frame.drawnEnds = SortedStrokes(drawnSegments);
     return frame;
 }
 
@@ -439,10 +465,9 @@ TEST_F(DrawLogoFrameTest, MakesTheFrameCallsInOrderAndGivesEveryObjectBack) {
     ResetAnimation(defaults, windowWidth, windowHeight);
     const RecordedFrame frame = DrawRecordedFrame(window);
     const COLORREF pen = frame.pen;
-    const std::vector<int32_t>& drawnEnds = frame.drawnEnds;
     std::vector<std::string> sequence;
     for (const Call& call : calls) {
-        if (call.name != "MoveToEx" && call.name != "LineTo") sequence.push_back(Describe(call));
+        if (call.name != "PolyPolyline") sequence.push_back(Describe(call));
     }
     ASSERT_GE(calls.size(), 8u);
     const uintptr_t windowDc = calls[0].values.back();
@@ -475,24 +500,28 @@ TEST_F(DrawLogoFrameTest, MakesTheFrameCallsInOrderAndGivesEveryObjectBack) {
     std::vector<std::string> expectedSequence;
     for (const Call& call : expectedCalls) expectedSequence.push_back(Describe(call));
     EXPECT_EQ(sequence, expectedSequence);
-    EXPECT_EQ(drawnEnds, frame.coreEnds);  // this frame lies wholly on the canvas
+    EXPECT_EQ(frame.drawnEnds, frame.coreEnds);  // this frame lies wholly on the canvas
 
-    // Every MoveToEx/LineTo pair draws one stroke into the memory device context, with no old
-    // position asked for; the strokes come after the pen is selected and before the copy.
-    size_t firstStroke = 0;
-    while (firstStroke < calls.size() && calls[firstStroke].name != "MoveToEx") ++firstStroke;
-    ASSERT_EQ(firstStroke, 8u);
-    for (size_t i = firstStroke; i < firstStroke + drawnEnds.size() / 2; ++i) {
-        EXPECT_EQ(calls[i].name, (i - firstStroke) % 2 == 0 ? "MoveToEx" : "LineTo");
+    // The polylines go into the memory device context after the pen is selected and before the
+    // copy. Each strand of the curve is one polyline through every row; each rung one of its own.
+    size_t firstDrawing = 0;
+    while (firstDrawing < calls.size() && calls[firstDrawing].name != "PolyPolyline") ++firstDrawing;
+    ASSERT_EQ(firstDrawing, 8u);
+    uintptr_t polylines = 0;
+    size_t i = firstDrawing;
+    for (; i < calls.size() && calls[i].name == "PolyPolyline"; ++i) {
         EXPECT_EQ(calls[i].values[0], memoryDc);
-        if (calls[i].name == "MoveToEx") {
-            EXPECT_EQ(calls[i].values[3], 0u);
-        }
+        EXPECT_LE(calls[i].values[2], StrokePolylines::maxBatchPoints);
+        polylines += calls[i].values[1];
     }
+    EXPECT_EQ(calls[i].name, "BitBlt");
+    const uintptr_t rows = frame.coreEnds.size() / 4 / 8;
+    EXPECT_GT(rows, 50u);
+    EXPECT_EQ(polylines, 6 + 2 * rows);
 }
 
 // A stroke wholly beyond an edge of the canvas never reaches GDI: what is drawn is a part of the
-// core's strokes, in their order, each at least partly over the canvas. With an xOffset of 499
+// core's strokes (both sorted), each at least partly over the canvas. With an xOffset of 499
 // half of the first frame's strokes lie beyond the screen. (That nothing visible is left out, the
 // pixel comparisons show.)
 TEST_F(DrawLogoFrameTest, StrokesBeyondTheSurfaceNeverReachGdi) {
@@ -507,10 +536,10 @@ TEST_F(DrawLogoFrameTest, StrokesBeyondTheSurfaceNeverReachGdi) {
     size_t next = 0;
     for (size_t i = 0; i < drawn.size(); i += 4) {
         OffSurfaceCounter counter(windowWidth, windowHeight);
-        counter.Stroke(drawn[i], drawn[i + 1], drawn[i + 2], drawn[i + 3]);
+        counter.Stroke(drawn[i], drawn[i + 1], drawn[i + 2], drawn[i + 3], Strand::curve);
         EXPECT_EQ(counter.offSurface, 0) << "stroke " << i / 4 << " lies beyond the canvas";
         while (next < core.size() && !std::equal(&drawn[i], &drawn[i + 4], &core[next])) next += 4;
-        ASSERT_LT(next, core.size()) << "stroke " << i / 4 << " is not the core's, or out of order";
+        ASSERT_LT(next, core.size()) << "stroke " << i / 4 << " is not the core's";
         next += 4;
     }
 }
