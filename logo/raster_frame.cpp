@@ -31,19 +31,16 @@ struct RasterSink : StrokeSink {
     }
 };
 
-// Marks every tile of the surface that overlaps a marked tile of the screen's rectangle in it.
+// Marks on the surface the marked pixels of the screen's rectangle in it.
 void MarkSurfaceTiles(RasterFrame& frame) {
     const TileMarks& drawn = frame.drawnTiles;
     const int32_t left = frame.miniature.offsetX;
     const int32_t top = frame.miniature.offsetY;
     for (int32_t row = 0; row < drawn.rows; ++row) {
-        const int32_t y0 = top + (row << tileShift);
-        const int32_t y1 = top + std::min((row + 1) << tileShift, drawn.height) - 1;
         for (int32_t column = 0; column < drawn.columns; ++column) {
-            if (drawn.marked[static_cast<size_t>(row) * drawn.columns + column] == 0) continue;
-            const int32_t x0 = left + (column << tileShift);
-            const int32_t x1 = left + std::min((column + 1) << tileShift, drawn.width) - 1;
-            MarkTiles(frame.litTiles, x0 >> tileShift, x1 >> tileShift, y0 >> tileShift, y1 >> tileShift);
+            const PixelBox box = MarkedTileBox(drawn, column, row);
+            if (IsEmptyBox(box)) continue;
+            MarkPixels(frame.litTiles, left + box.left, left + box.right - 1, top + box.top, top + box.bottom - 1);
         }
     }
 }

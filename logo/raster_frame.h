@@ -19,8 +19,8 @@ struct StrokeEnds {
 // Frames of the animation drawn into a pixel surface that the caller owns, one pixel as
 // 0x00RRGGBB, black 0: what the Windows build's memory bitmap holds after each frame. The strokes
 // lit now are remembered, so that the next frame first draws them again in black instead of
-// filling the whole surface. The tiles that hold lit pixels are remembered too, so that the caller
-// can copy only the tiles that a frame changed.
+// filling the whole surface. The lit pixels are marked in tiles too, so that the caller can copy
+// only boxes around the pixels that a frame changed.
 struct RasterFrame {
     PixelSurface surface = {nullptr, 0, 0, 0};
     PixelSurface drawn = {nullptr, 0, 0, 0};  // where strokes land: the surface, or the screen's
@@ -28,7 +28,7 @@ struct RasterFrame {
     std::vector<StrokeEnds> strokes;          // the strokes that lit pixels of `drawn` now
     PixelBox lit = emptyBox;                  // the box of those pixels
     TileMarks litTiles;                       // the tiles that hold them
-    TileMarks changedTiles;                   // the tiles that hold every pixel the last frame changed
+    TileMarks changedTiles;                   // marks every pixel the last frame changed
     int32_t screenWidth = 0;                  // the screen whose frames a smaller surface shows in
     int32_t screenHeight = 0;                 // miniature; 0: the surface's own size
     Miniature miniature;
