@@ -76,9 +76,9 @@ void AttachRasterSurface(RasterFrame& frame, const PixelSurface& surface, int32_
 }
 
 PixelBox DrawNextRasterFrame(RasterFrame& frame, AnimationState& state, const SaverSettings& settings) {
-    for (const StrokeEnds& stroke : frame.strokes) {
-        RasterizeStroke(frame.drawn, stroke.x0, stroke.y0, stroke.x1, stroke.y1, 0u);
-    }
+    // The surface holds nothing but the strokes lit now, and the marks hold every pixel they lit:
+    // the marked boxes made black again take the strokes away.
+    ClearMarkedPixels(frame.surface, frame.litTiles);
     frame.strokes.clear();
     const PixelBox erased = frame.lit;
     std::swap(frame.changedTiles, frame.litTiles);  // the tiles lit until now

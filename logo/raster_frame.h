@@ -17,10 +17,10 @@ struct StrokeEnds {
 };
 
 // Frames of the animation drawn into a pixel surface that the caller owns, one pixel as
-// 0x00RRGGBB, black 0: what the Windows build's memory bitmap holds after each frame. The strokes
-// lit now are remembered, so that the next frame first draws them again in black instead of
-// filling the whole surface. The lit pixels are marked in tiles too, so that the caller can copy
-// only boxes around the pixels that a frame changed.
+// 0x00RRGGBB, black 0: what the Windows build's memory bitmap holds after each frame. The pixels
+// lit now are marked in tiles, so that the next frame first makes only the marked boxes black
+// again instead of filling the whole surface, and so that the caller can copy only boxes around
+// the pixels that a frame changed.
 struct RasterFrame {
     PixelSurface surface = {nullptr, 0, 0, 0};
     PixelSurface drawn = {nullptr, 0, 0, 0};  // where strokes land: the surface, or the screen's

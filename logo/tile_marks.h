@@ -95,6 +95,9 @@ PixelBox MarkedTileBoxes(const TileMarks& marks, std::vector<PixelBox>& boxes);
 // is marked.
 PixelBox MarkedBandBoxes(const TileMarks& marks, int32_t most, std::vector<PixelBox>& boxes);
 
+// Sets the pixels of the boxes that MarkedTileBoxes gives to 0.
+void ClearMarkedPixels(const PixelSurface& surface, const TileMarks& marks);
+
 // Copies the marked pixels' boxes from one surface to another of the same size: what a buffer
 // that lags by the marks needs to show the surface again. `boxes` is room for MarkedTileBoxes
 // that the caller keeps from frame to frame.
