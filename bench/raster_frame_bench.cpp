@@ -23,8 +23,11 @@ void RasterFrame1920x1080(benchmark::State& bench) {
     for (auto _ : bench) {
         HoldFrameCase(chosen, state);
         benchmark::DoNotOptimize(DrawNextRasterFrame(raster, state, chosen.settings));
+        // Counted with the clock stopped: the marks are many more than the strokes.
+        bench.PauseTiming();
         strokes += static_cast<int64_t>(raster.strokes.size());
         for (TileMark mark : raster.changedTiles.marked) changedTiles += mark != 0 ? 1 : 0;
+        bench.ResumeTiming();
     }
     const double frames = static_cast<double>(bench.iterations());
     bench.counters["strokes lit/frame"] = benchmark::Counter(static_cast<double>(strokes) / frames);
