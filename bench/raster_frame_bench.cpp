@@ -1,7 +1,7 @@
 // Native frames at 1920 x 1080 as the corvantis program draws them: the animation's step, every
 // stroke rasterized into the pixel buffer after the previous frame's strokes are drawn away. Set
 // against an empty frame (a margin that leaves no stroke), measured in the same run. Counts the
-// strokes lit and the share of the surface in the tiles that a frame changed.
+// strokes lit and the share of the canvas in the tiles that a frame changed.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -16,7 +16,7 @@ void RasterFrame1920x1080(benchmark::State& bench) {
     const FrameCase& chosen = frameCases[bench.range(0)];
     std::vector<uint32_t> pixels(static_cast<size_t>(benchWidth) * benchHeight);
     RasterFrame raster;
-    AttachRasterSurface(raster, {pixels.data(), benchWidth, benchHeight, benchWidth});
+    AttachRasterCanvas(raster, {pixels.data(), benchWidth, benchHeight, benchWidth});
     AnimationState state = StartFrameCase(chosen);
     int64_t strokes = 0;
     int64_t changedTiles = 0;
@@ -31,7 +31,7 @@ void RasterFrame1920x1080(benchmark::State& bench) {
     }
     const double frames = static_cast<double>(bench.iterations());
     bench.counters["strokes lit/frame"] = benchmark::Counter(static_cast<double>(strokes) / frames);
-    // The share of the surface in the tiles that a frame changed.
+    // The share of the canvas in the tiles that a frame changed.
     bench.counters["changed %"] = benchmark::Counter(100.0 * static_cast<double>(changedTiles) / frames /
                                                      static_cast<double>(raster.changedTiles.marked.size()));
 }

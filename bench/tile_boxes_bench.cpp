@@ -32,7 +32,7 @@ void TileBoxes1920x1080(benchmark::State& bench) {
     std::vector<uint32_t> pixels(surfacePixels);
     std::vector<uint32_t> before;
     RasterFrame raster;
-    AttachRasterSurface(raster, {pixels.data(), benchWidth, benchHeight, benchWidth});
+    AttachRasterCanvas(raster, {pixels.data(), benchWidth, benchHeight, benchWidth});
     AnimationState state = StartFrameCase(chosen);
     std::vector<PixelBox> boxes;
     int64_t changed = 0;
@@ -66,7 +66,7 @@ void CatchUpBuffer1920x1080(benchmark::State& bench) {
     const FrameCase& chosen = frameCases[bench.range(0)];
     std::vector<uint32_t> pixels(surfacePixels);
     RasterFrame raster;
-    AttachRasterSurface(raster, {pixels.data(), benchWidth, benchHeight, benchWidth});
+    AttachRasterCanvas(raster, {pixels.data(), benchWidth, benchHeight, benchWidth});
     AnimationState state = StartFrameCase(chosen);
     struct Buffer {
         std::vector<uint32_t> pixels = std::vector<uint32_t>(surfacePixels);
@@ -83,8 +83,7 @@ void CatchUpBuffer1920x1080(benchmark::State& bench) {
         Buffer& drawn = buffers[frames++ % 2];
         bench.ResumeTiming();
         for (Buffer& buffer : buffers) AddTileMarks(buffer.behind, raster.changedTiles);
-        CopyMarkedTiles(raster.surface, {drawn.pixels.data(), benchWidth, benchHeight, benchWidth}, drawn.behind,
-                        boxes);
+        CopyMarkedTiles(raster.canvas, {drawn.pixels.data(), benchWidth, benchHeight, benchWidth}, drawn.behind, boxes);
         ClearTileMarks(drawn.behind);
         bench.PauseTiming();
         copied += BoxPixels(boxes);

@@ -6,8 +6,8 @@
 
 namespace {
 
-// Lights each stroke in the frame's colour and keeps those that reached the surface. A miniature's
-// strokes are scaled first and land in the screen's rectangle of the surface, whose tiles are
+// Lights each stroke in the frame's colour and keeps those that reached the canvas. A miniature's
+// strokes are scaled first and land in the screen's rectangle of the canvas, whose tiles are
 // marked apart.
 struct RasterSink : StrokeSink {
     RasterFrame& frame;
@@ -31,7 +31,7 @@ struct RasterSink : StrokeSink {
     }
 };
 
-// Marks on the surface the marked pixels of the screen's rectangle in it.
+// Marks on the canvas the marked pixels of the screen's rectangle in it.
 void MarkSurfaceTiles(RasterFrame& frame) {
     const TileMarks& drawn = frame.drawnTiles;
     const int32_t left = frame.miniature.offsetX;
@@ -52,33 +52,33 @@ PixelBox Shifted(const PixelBox& box, int32_t dx, int32_t dy) {
 
 }  // namespace
 
-void AttachRasterSurface(RasterFrame& frame, const PixelSurface& surface, int32_t screenWidth, int32_t screenHeight) {
-    frame.surface = surface;
-    frame.miniature = FitMiniature(screenWidth, screenHeight, surface.width, surface.height);
+void AttachRasterCanvas(RasterFrame& frame, const PixelCanvas& canvas, int32_t screenWidth, int32_t screenHeight) {
+    frame.canvas = canvas;
+    frame.miniature = FitMiniature(screenWidth, screenHeight, canvas.width, canvas.height);
     const Miniature& m = frame.miniature;
-    frame.screenWidth = m.active ? screenWidth : surface.width;
-    frame.screenHeight = m.active ? screenHeight : surface.height;
-    frame.drawn = surface;
+    frame.screenWidth = m.active ? screenWidth : canvas.width;
+    frame.screenHeight = m.active ? screenHeight : canvas.height;
+    frame.drawn = canvas;
     if (m.active) {
-        frame.drawn = {surface.pixels + static_cast<int64_t>(m.offsetY) * surface.stride + m.offsetX,
+        frame.drawn = {canvas.pixels + static_cast<int64_t>(m.offsetY) * canvas.stride + m.offsetX,
                        static_cast<int32_t>(screenWidth * m.num / m.den),
-                       static_cast<int32_t>(screenHeight * m.num / m.den), surface.stride};
+                       static_cast<int32_t>(screenHeight * m.num / m.den), canvas.stride};
     }
     SizeTileMarks(frame.drawnTiles, m.active ? frame.drawn.width : 0, m.active ? frame.drawn.height : 0);
-    for (int32_t y = 0; y < surface.height; ++y) {
-        uint32_t* row = surface.pixels + static_cast<int64_t>(y) * surface.stride;
-        std::fill(row, row + surface.width, 0u);
+    for (int32_t y = 0; y < canvas.height; ++y) {
+        uint32_t* row = canvas.pixels + static_cast<int64_t>(y) * canvas.stride;
+        std::fill(row, row + canvas.width, 0u);
     }
     frame.strokes.clear();
     frame.lit = emptyBox;
-    SizeTileMarks(frame.litTiles, surface.width, surface.height);
-    SizeTileMarks(frame.changedTiles, surface.width, surface.height);
+    SizeTileMarks(frame.litTiles, canvas.width, canvas.height);
+    SizeTileMarks(frame.changedTiles, canvas.width, canvas.height);
 }
 
 PixelBox DrawNextRasterFrame(RasterFrame& frame, AnimationState& state, const SaverSettings& settings) {
-    // The surface holds nothing but the strokes lit now, and the marks hold every pixel they lit:
+    // The canvas holds nothing but the strokes lit now, and the marks hold every pixel they lit:
     // the marked boxes made black again take the strokes away.
-    ClearMarkedPixels(frame.surface, frame.litTiles);
+    ClearMarkedPixels(frame.canvas, frame.litTiles);
     frame.strokes.clear();
     const PixelBox erased = frame.lit;
     std::swap(frame.changedTiles, frame.litTiles);  // the tiles lit until now
@@ -88,7 +88,7 @@ PixelBox DrawNextRasterFrame(RasterFrame& frame, AnimationState& state, const Sa
     const uint32_t pen = RasterColour(PenColour(StepAnimation(state, settings)));
     RasterSink sink(frame, pen);
     TraceCurveRows(state, settings.margin, frame.screenWidth, frame.screenHeight, sink,
-                   StrokeSelection::mayTouchSurface);
+                   StrokeSelection::mayTouchCanvas);
     AdvanceAngle(state);
     if (frame.miniature.active) MarkSurfaceTiles(frame);
     frame.lit = frame.miniature.active ? Shifted(sink.lit, frame.miniature.offsetX, frame.miniature.offsetY) : sink.lit;

@@ -16,33 +16,33 @@ struct StrokeEnds {
     int32_t y1;
 };
 
-// Frames of the animation drawn into a pixel surface that the caller owns, one pixel as
+// Frames of the animation drawn into a pixel canvas that the caller owns, one pixel as
 // 0x00RRGGBB, black 0: what the Windows build's memory bitmap holds after each frame. The pixels
 // lit now are marked in tiles, so that the next frame first makes only the marked boxes black
-// again instead of filling the whole surface, and so that the caller can copy only boxes around
+// again instead of filling the whole canvas, and so that the caller can copy only boxes around
 // the pixels that a frame changed.
 struct RasterFrame {
-    PixelSurface surface = {nullptr, 0, 0, 0};
-    PixelSurface drawn = {nullptr, 0, 0, 0};  // where strokes land: the surface, or the screen's
-                                              // rectangle in it for a miniature
-    std::vector<StrokeEnds> strokes;          // the strokes that lit pixels of `drawn` now
-    PixelBox lit = emptyBox;                  // the box of those pixels
-    TileMarks litTiles;                       // the tiles that hold them
-    TileMarks changedTiles;                   // marks every pixel the last frame changed
-    int32_t screenWidth = 0;                  // the screen whose frames a smaller surface shows in
-    int32_t screenHeight = 0;                 // miniature; 0: the surface's own size
+    PixelCanvas canvas = {nullptr, 0, 0, 0};
+    PixelCanvas drawn = {nullptr, 0, 0, 0};  // where strokes land: the canvas, or the screen's
+                                             // rectangle in it for a miniature
+    std::vector<StrokeEnds> strokes;         // the strokes that lit pixels of `drawn` now
+    PixelBox lit = emptyBox;                 // the box of those pixels
+    TileMarks litTiles;                      // the tiles that hold them
+    TileMarks changedTiles;                  // marks every pixel the last frame changed
+    int32_t screenWidth = 0;                 // the screen whose frames a smaller canvas shows in
+    int32_t screenHeight = 0;                // miniature; 0: the canvas's own size
     Miniature miniature;
     TileMarks drawnTiles;  // a miniature's lit tiles of `drawn`, before they become the
-                           // surface's
+                           // canvas's
 };
 
-// Starts drawing into a (new) surface: fills it black and forgets the strokes of the old one. A
-// surface smaller than the screenWidth x screenHeight screen it stands on (a preview, a small
+// Starts drawing into a (new) canvas: fills it black and forgets the strokes of the old one. A
+// canvas smaller than the screenWidth x screenHeight screen it stands on (a preview, a small
 // window) shows a miniature of that screen's frames: their strokes scaled by one factor, drawn
 // with the same line rule within the screen's rectangle, centred; the bands beside it stay black. Without a screen
-// size, or on a surface as large as the screen, the frames are those of the surface's own size, exactly.
-void AttachRasterSurface(RasterFrame& frame, const PixelSurface& surface, int32_t screenWidth = 0,
-                         int32_t screenHeight = 0);
+// size, or on a canvas as large as the screen, the frames are those of the canvas's own size, exactly.
+void AttachRasterCanvas(RasterFrame& frame, const PixelCanvas& canvas, int32_t screenWidth = 0,
+                        int32_t screenHeight = 0);
 
 // Draws the next frame as the Windows build does: steps the animation, draws every stroke of the
 // frame in the pen's colour on black, and advances the angle. Returns the box of the pixels that

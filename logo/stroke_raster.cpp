@@ -17,14 +17,14 @@ PixelBox UniteBoxes(const PixelBox& a, const PixelBox& b) {
 
 // Step n of a line (0 <= n < steps) lights the pixel at major coordinate a0 + direction * n and
 // minor coordinate b0 + R(n), where R(n) = floor((2 n minor + steps - 1) / (2 steps)) is
-// n * minor / steps rounded half down. The steps that land on the surface form one range of n,
+// n * minor / steps rounded half down. The steps that land on the canvas form one range of n,
 // found from the major axis directly and from the minor axis by solving R(n) >= lo and
 // R(n) <= hi, which is possible because R is monotone.
-PixelBox RasterizeStroke(const PixelSurface& surface, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour,
+PixelBox RasterizeStroke(const PixelCanvas& canvas, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour,
                          TileMarks* marks) {
     // A line whose ends both lie beyond one edge lights nothing: most far-off strokes end here.
-    if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= surface.width && x1 >= surface.width) ||
-        (y0 >= surface.height && y1 >= surface.height)) {
+    if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= canvas.width && x1 >= canvas.width) ||
+        (y0 >= canvas.height && y1 >= canvas.height)) {
         return emptyBox;
     }
     const int64_t dx = int64_t{x1} - x0;
@@ -33,19 +33,19 @@ PixelBox RasterizeStroke(const PixelSurface& surface, int32_t x0, int32_t y0, in
     const int64_t major = xMajor ? dx : dy;
     const int64_t minor = xMajor ? dy : dx;
     const int64_t steps = major < 0 ? -major : major;
-    if (steps == 0 || surface.width <= 0 || surface.height <= 0) return emptyBox;
+    if (steps == 0 || canvas.width <= 0 || canvas.height <= 0) return emptyBox;
     const int64_t direction = major < 0 ? -1 : 1;
     const int64_t a0 = xMajor ? x0 : y0;
     const int64_t b0 = xMajor ? y0 : x0;
-    const int64_t majorLimit = xMajor ? surface.width : surface.height;
-    const int64_t minorLimit = xMajor ? surface.height : surface.width;
+    const int64_t majorLimit = xMajor ? canvas.width : canvas.height;
+    const int64_t minorLimit = xMajor ? canvas.height : canvas.width;
 
     int64_t first = 0;
     int64_t last = steps - 1;
-    // With both ends on the surface every step lands on it; otherwise the steps are cut to the
-    // surface, first along the major axis, then along the minor one.
-    const bool bothEndsOn = x0 >= 0 && x1 >= 0 && y0 >= 0 && y1 >= 0 && x0 < surface.width && x1 < surface.width &&
-                            y0 < surface.height && y1 < surface.height;
+    // With both ends on the canvas every step lands on it; otherwise the steps are cut to the
+    // canvas, first along the major axis, then along the minor one.
+    const bool bothEndsOn = x0 >= 0 && x1 >= 0 && y0 >= 0 && y1 >= 0 && x0 < canvas.width && x1 < canvas.width &&
+                            y0 < canvas.height && y1 < canvas.height;
     if (!bothEndsOn) {
         if (direction > 0) {
             first = std::max(first, -a0);
@@ -88,10 +88,10 @@ PixelBox RasterizeStroke(const PixelSurface& surface, int32_t x0, int32_t y0, in
     const int64_t a = a0 + direction * first;
     const int64_t b = b0 + rowOffset;
 
-    const int64_t stride = surface.stride;
+    const int64_t stride = canvas.stride;
     const int64_t majorStep = xMajor ? direction : direction * stride;
     const int64_t minorStep = xMajor ? stride : 1;
-    uint32_t* pixel = surface.pixels + (xMajor ? b * stride + a : a * stride + b);
+    uint32_t* pixel = canvas.pixels + (xMajor ? b * stride + a : a * stride + b);
     int64_t minorMoves = 0;
     // A line whose minor coordinate falls counts its remainder from the other end, so that either
     // way the remainder grows by twice |minor| a step and one test finds the minor move.

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 // A buffer of 32-bit pixels, row after row from the top; `stride` pixels from one row to the next.
-struct PixelSurface {
+struct PixelCanvas {
     uint32_t* pixels;
     int32_t width;
     int32_t height;
@@ -27,10 +27,10 @@ PixelBox UniteBoxes(const PixelBox& a, const PixelBox& b);
 // MoveToEx and LineTo draw it: one pixel per step along the longer axis (x when both are equal),
 // the end point left out, so that equal ends light nothing. The other coordinate is the exact
 // line's value rounded to the nearest pixel; a tie goes to the upper pixel (the left one for a
-// steep line), whichever way the line runs. Pixels outside the surface are left alone; ends may
-// lie anywhere in the 32-bit range and the cost stays within the surface's width or height.
-// Returns the box of the pixels lit. With `marks` (sized for the surface), also marks every tile
+// steep line), whichever way the line runs. Pixels outside the canvas are left alone; ends may
+// lie anywhere in the 32-bit range and the cost stays within the canvas's width or height.
+// Returns the box of the pixels lit. With `marks` (sized for the canvas), also marks every tile
 // that holds a pixel lit, and no other, each with a box within it that holds its pixels lit.
 struct TileMarks;
-PixelBox RasterizeStroke(const PixelSurface& surface, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour,
+PixelBox RasterizeStroke(const PixelCanvas& canvas, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour,
                          TileMarks* marks = nullptr);

@@ -130,21 +130,21 @@ PixelBox MarkedBandBoxes(const TileMarks& marks, int32_t most, std::vector<Pixel
     return around;
 }
 
-void ClearMarkedPixels(const PixelSurface& surface, const TileMarks& marks) {
+void ClearMarkedPixels(const PixelCanvas& canvas, const TileMarks& marks) {
     for (int32_t row = 0; row < marks.rows; ++row) {
         const TileMark* mark = marks.marked.data() + static_cast<int64_t>(row) * marks.columns;
         for (int32_t column = NextMarkedColumn(mark, 0, marks.columns); column < marks.columns;
              column = NextMarkedColumn(mark, column, marks.columns)) {
             const PixelBox box = MarkedRunBox(marks, mark, column, row);
             for (int32_t y = box.top; y < box.bottom; ++y) {
-                uint32_t* pixels = surface.pixels + static_cast<int64_t>(y) * surface.stride;
+                uint32_t* pixels = canvas.pixels + static_cast<int64_t>(y) * canvas.stride;
                 std::fill(pixels + box.left, pixels + box.right, 0u);
             }
         }
     }
 }
 
-void CopyMarkedTiles(const PixelSurface& from, const PixelSurface& to, const TileMarks& marks,
+void CopyMarkedTiles(const PixelCanvas& from, const PixelCanvas& to, const TileMarks& marks,
                      std::vector<PixelBox>& boxes) {
     MarkedTileBoxes(marks, boxes);
     for (const PixelBox& box : boxes) {

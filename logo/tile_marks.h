@@ -6,8 +6,8 @@
 
 #include "logo/stroke_raster.h"
 
-// A surface cut into square tiles of tileSize pixels (the last column and row of tiles may be cut
-// short by the surface's edge), with one mark a tile: which of its columns and which of its rows
+// A canvas cut into square tiles of tileSize pixels (the last column and row of tiles may be cut
+// short by the canvas's edge), with one mark a tile: which of its columns and which of its rows
 // hold pixels that a frame lit or changed. A tile's mark is the tight box around those pixels, so
 // that only a little more than the pixels themselves needs to reach the screen.
 inline constexpr int32_t tileShift = 3;
@@ -19,20 +19,20 @@ using TileMark = uint16_t;
 static_assert(tileSize <= 8, "a tile's columns and rows each fit in a byte of its mark");
 
 struct TileMarks {
-    int32_t width = 0;  // of the surface, in pixels
+    int32_t width = 0;  // of the canvas, in pixels
     int32_t height = 0;
     int32_t columns = 0;  // of tiles
     int32_t rows = 0;
     std::vector<TileMark> marked;  // row after row of tiles from the top
 };
 
-// Sizes the marks for a width x height surface, none marked.
+// Sizes the marks for a width x height canvas, none marked.
 void SizeTileMarks(TileMarks& marks, int32_t width, int32_t height);
 
 void ClearTileMarks(TileMarks& marks);
 
 // Marks the pixels from column `left` to `right` and row `top` to `bottom`, all included, which
-// must lie on the surface: each tile they cross takes the part of the box inside it.
+// must lie on the canvas: each tile they cross takes the part of the box inside it.
 inline void MarkPixels(TileMarks& marks, int32_t left, int32_t right, int32_t top, int32_t bottom) {
     constexpr int32_t last = tileSize - 1;
     for (int32_t row = top >> tileShift; row <= bottom >> tileShift; ++row) {
@@ -80,10 +80,10 @@ inline void MarkStrokeRun(TileMarks& marks, bool xMajor, int32_t majorLow, int32
 // Marks every pixel marked in `other` too (both of one size).
 void AddTileMarks(TileMarks& marks, const TileMarks& other);
 
-// The tight box of the tile at `column`, `row` on the surface; empty when it is not marked.
+// The tight box of the tile at `column`, `row` on the canvas; empty when it is not marked.
 PixelBox MarkedTileBox(const TileMarks& marks, int32_t column, int32_t row);
 
-// The marks as boxes of pixels on the surface: one box for each run of marked tiles side by side
+// The marks as boxes of pixels on the canvas: one box for each run of marked tiles side by side
 // in a row of tiles, the box around their tight boxes; row after row from the top and left to
 // right within a row. The boxes do not overlap; boxes of one row may differ in top and bottom.
 // Returns the box around all of them, empty when none is marked.
@@ -96,10 +96,10 @@ PixelBox MarkedTileBoxes(const TileMarks& marks, std::vector<PixelBox>& boxes);
 PixelBox MarkedBandBoxes(const TileMarks& marks, int32_t most, std::vector<PixelBox>& boxes);
 
 // Sets the pixels of the boxes that MarkedTileBoxes gives to 0.
-void ClearMarkedPixels(const PixelSurface& surface, const TileMarks& marks);
+void ClearMarkedPixels(const PixelCanvas& canvas, const TileMarks& marks);
 
-// Copies the marked pixels' boxes from one surface to another of the same size: what a buffer
-// that lags by the marks needs to show the surface again. `boxes` is room for MarkedTileBoxes
+// Copies the marked pixels' boxes from one canvas to another of the same size: what a buffer
+// that lags by the marks needs to show the canvas again. `boxes` is room for MarkedTileBoxes
 // that the caller keeps from frame to frame.
-void CopyMarkedTiles(const PixelSurface& from, const PixelSurface& to, const TileMarks& marks,
+void CopyMarkedTiles(const PixelCanvas& from, const PixelCanvas& to, const TileMarks& marks,
                      std::vector<PixelBox>& boxes);

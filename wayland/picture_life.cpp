@@ -11,7 +11,7 @@
 #include "logo/animation_state.h"
 #include "unlock/prompt_drawing.h"
 #include "viewporter-client.h"
-#include "wayland/window_frame.h"
+#include "wayland/window_decoration.h"
 #include "xdg-decoration-client.h"
 #include "xdg-shell-client.h"
 
@@ -128,18 +128,18 @@ void OnXdgSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
 const xdg_surface_listener xdgSurfaceListener = {.configure = OnXdgSurfaceConfigure};
 
 // libdecor's frame acknowledges the configure itself once the window has taken its size.
-ContentSize OnFrameConfigure(void* data, int32_t width, int32_t height) {
+ContentSize OnOwnDecorationConfigure(void* data, int32_t width, int32_t height) {
     Picture& picture = *static_cast<Picture*>(data);
     TakeWindowSize(picture, width, height);
     MarkConfigured(picture);
     return {picture.logicalWidth, picture.logicalHeight};
 }
 
-void OnFrameClose(void* data) {
+void OnOwnDecorationClose(void* data) {
     EndProgram(*static_cast<Picture*>(data)->session, 0);
 }
 
-void OnFrameFault(void* data) {
+void OnOwnDecorationFault(void* data) {
     EndProgram(*static_cast<Picture*>(data)->session, 1);
 }
 
@@ -211,13 +211,13 @@ void OnSurfaceLeave(void* data, wl_surface*, wl_output* output) {
 
 const wl_surface_listener surfaceListener = {.enter = OnSurfaceEnter, .leave = OnSurfaceLeave};
 
-void OnFrameDone(void* data, wl_callback* callback, uint32_t) {
+void OnRedraw(void* data, wl_callback* callback, uint32_t) {
     Picture& picture = *static_cast<Picture*>(data);
     wl_callback_destroy(callback);
-    picture.frameCallback = nullptr;
+    picture.redrawCallback = nullptr;
 }
 
-const wl_callback_listener frameListener = {.done = OnFrameDone};
+const wl_callback_listener redrawListener = {.done = OnRedraw};
 
 void OnFirstAnswer(void* data, wl_callback* callback, uint32_t) {
     Picture& picture = *static_cast<Picture*>(data);
@@ -297,14 +297,14 @@ bool FitBuffers(Picture& picture) {
     // A window smaller than the output it is on shows that output's frames in miniature.
     const BufferBasis basis = BufferBasisOf(picture);
     picture.canvas.assign(static_cast<size_t>(size.pixelWidth) * size.pixelHeight, 0u);
-    AttachRasterSurface(picture.raster, {picture.canvas.data(), size.pixelWidth, size.pixelHeight, size.pixelWidth},
-                        basis.screenWidth, basis.screenHeight);
+    AttachRasterCanvas(picture.raster, {picture.canvas.data(), size.pixelWidth, size.pixelHeight, size.pixelWidth},
+                       basis.screenWidth, basis.screenHeight);
     return true;
 }
 
 // Brings `buffer` up to the canvas: wholly when it is new, else in the tiles where it lags.
 void CatchUp(Picture& picture, ShmBuffer& buffer) {
-    const PixelSurface& canvas = picture.raster.surface;
+    const PixelCanvas& canvas = picture.raster.canvas;
     if (buffer.whole) {
         std::copy(picture.canvas.begin(), picture.canvas.end(), buffer.pixels.pixels);
         buffer.whole = false;
@@ -315,7 +315,7 @@ void CatchUp(Picture& picture, ShmBuffer& buffer) {
 }
 
 // The canvas's pixels under `box` into `target`.
-void CopyCanvasBox(const PixelSurface& canvas, const PixelSurface& target, const PixelBox& box) {
+void CopyCanvasBox(const PixelCanvas& canvas, const PixelCanvas& target, const PixelBox& box) {
     for (int32_t y = box.top; y < box.bottom; ++y) {
         const uint32_t* from = canvas.pixels + static_cast<size_t>(y) * canvas.stride;
         std::copy(from + box.left, from + box.right, target.pixels + static_cast<size_t>(y) * target.stride + box.left);
@@ -329,7 +329,7 @@ PixelBox DrawPromptOver(Picture& picture, ShmBuffer& buffer) {
     if (picture.prompt == nullptr) return emptyBox;
     const size_t index = &buffer == &picture.buffers[0] ? 0 : 1;
     const PixelBox held = picture.promptDrawn[index];
-    if (!IsEmptyBox(held)) CopyCanvasBox(picture.raster.surface, buffer.pixels, held);
+    if (!IsEmptyBox(held)) CopyCanvasBox(picture.raster.canvas, buffer.pixels, held);
     const PixelBox drawn = DrawPrompt(buffer.pixels, *picture.prompt);
     picture.promptDrawn[index] = drawn;
     return UniteBoxes(UniteBoxes(held, drawn), picture.promptDrawn[1 - index]);
@@ -424,9 +424,10 @@ std::unique_ptr<Picture> MakeWindowPicture(WaylandSession& session) {
     // Where the compositor draws no title bar, libdecor draws one around the surface, which stays
     // the frames alone; without it the window is the bare surface.
     if (session.globals.decorationManager == nullptr) {
-        picture.frame = MakeWindowFrame(session.display, picture.surface, "Corvantis", "corvantis",
-                                        {&picture, OnFrameConfigure, OnFrameClose, OnFrameFault});
-        if (picture.frame != nullptr) return made;
+        picture.ownDecoration =
+            DecorateWindow(session.display, picture.surface, "Corvantis", "corvantis",
+                           {&picture, OnOwnDecorationConfigure, OnOwnDecorationClose, OnOwnDecorationFault});
+        if (picture.ownDecoration != nullptr) return made;
     }
     MakeToplevel(picture);
     // A title bar with a close button, drawn by the compositor where it offers that (sway, KWin);
@@ -442,26 +443,26 @@ std::unique_ptr<Picture> MakeWindowPicture(WaylandSession& session) {
 }
 
 void DestroyPicture(Picture& picture) {
-    if (picture.frameCallback != nullptr) wl_callback_destroy(picture.frameCallback);
+    if (picture.redrawCallback != nullptr) wl_callback_destroy(picture.redrawCallback);
     if (picture.firstAnswer != nullptr) wl_callback_destroy(picture.firstAnswer);
     if (picture.fractional != nullptr) wp_fractional_scale_v1_destroy(picture.fractional);
     if (picture.viewport != nullptr) wp_viewport_destroy(picture.viewport);
     if (picture.layer != nullptr) zwlr_layer_surface_v1_destroy(picture.layer);
     if (picture.lockSurface != nullptr) ext_session_lock_surface_v1_destroy(picture.lockSurface);
     if (picture.decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(picture.decoration);
-    DestroyWindowFrame(picture.frame);
+    DestroyDecoration(picture.ownDecoration);
     if (picture.toplevel != nullptr) xdg_toplevel_destroy(picture.toplevel);
     if (picture.xdgSurface != nullptr) xdg_surface_destroy(picture.xdgSurface);
     wl_surface_destroy(picture.surface);
     ReleaseBuffers(picture);
-    picture.frameCallback = nullptr;
+    picture.redrawCallback = nullptr;
     picture.firstAnswer = nullptr;
     picture.fractional = nullptr;
     picture.viewport = nullptr;
     picture.layer = nullptr;
     picture.lockSurface = nullptr;
     picture.decoration = nullptr;
-    picture.frame = nullptr;
+    picture.ownDecoration = nullptr;
     picture.toplevel = nullptr;
     picture.xdgSurface = nullptr;
     picture.surface = nullptr;
@@ -502,7 +503,7 @@ void ShowBlack(Picture& picture) {
 
 bool WantsFrame(const Picture& picture) {
     return picture.content == PictureContent::animation && picture.stage == PictureStage::shown &&
-           picture.frameCallback == nullptr;
+           picture.redrawCallback == nullptr;
 }
 
 void ShowNextFrame(Picture& picture) {
@@ -543,8 +544,8 @@ void ShowNextFrame(Picture& picture) {
                                      promptDamage.right - promptDamage.left, promptDamage.bottom - promptDamage.top);
         }
     }
-    picture.frameCallback = wl_surface_frame(picture.surface);
-    wl_callback_add_listener(picture.frameCallback, &frameListener, &picture);
+    picture.redrawCallback = wl_surface_frame(picture.surface);
+    wl_callback_add_listener(picture.redrawCallback, &redrawListener, &picture);
     wl_surface_commit(picture.surface);
     free->busy = true;
     NoteCommitted(picture);

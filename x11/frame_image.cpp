@@ -29,7 +29,7 @@ unsigned long PlaceChannel(uint32_t level, unsigned long mask) {
 void ConvertBox(FrameImage& frame, const PixelBox& box) {
     XImage* image = frame.image;
     for (int32_t y = box.top; y < box.bottom; ++y) {
-        const uint32_t* row = frame.surface.pixels + static_cast<int64_t>(y) * frame.surface.stride;
+        const uint32_t* row = frame.canvas.pixels + static_cast<int64_t>(y) * frame.canvas.stride;
         for (int32_t x = box.left; x < box.right; ++x) {
             const uint32_t rgb = row[x];
             XPutPixel(image, x, y,
@@ -104,11 +104,10 @@ bool CreateFrameImage(const DrawTarget& target, int32_t width, int32_t height, F
         return false;
     }
     if (IsDirectLayout(frame.image)) {
-        frame.surface = {reinterpret_cast<uint32_t*>(frame.image->data), width, height,
-                         frame.image->bytes_per_line / 4};
+        frame.canvas = {reinterpret_cast<uint32_t*>(frame.image->data), width, height, frame.image->bytes_per_line / 4};
     } else {
         frame.converted.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
-        frame.surface = {frame.converted.data(), width, height, width};
+        frame.canvas = {frame.converted.data(), width, height, width};
     }
     // No GraphicsExpose or NoExpose events for the copies from the staging pixmap.
     XGCValues values;

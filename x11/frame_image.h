@@ -23,9 +23,9 @@ struct FrameImage {
     bool reading = false;    // the server may still be reading the shared image for the last frame
     Pixmap staging = 0;      // without MIT-SHM: the frame's copy on the server
     std::vector<uint32_t> converted;
-    PixelSurface surface = {nullptr, 0, 0, 0};  // where frames are drawn
-    GC gc = nullptr;                            // for whole copies: into the staging pixmap
-    GC windowGc = nullptr;                      // for the copy to the window, clipped to the boxes of the frame
+    PixelCanvas canvas = {nullptr, 0, 0, 0};  // where frames are drawn
+    GC gc = nullptr;                          // for whole copies: into the staging pixmap
+    GC windowGc = nullptr;                    // for the copy to the window, clipped to the boxes of the frame
     std::vector<XRectangle> clip;
 };
 

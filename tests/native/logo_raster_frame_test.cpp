@@ -15,7 +15,7 @@ struct Buffer {
     int32_t height;
     std::vector<uint32_t> pixels;
     Buffer(int32_t w, int32_t h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, 0xABu) {}
-    PixelSurface Surface() { return {pixels.data(), width, height, width}; }
+    PixelCanvas View() { return {pixels.data(), width, height, width}; }
 };
 
 AnimationState FreshState(const SaverSettings& settings) {
@@ -24,7 +24,7 @@ AnimationState FreshState(const SaverSettings& settings) {
     return state;
 }
 
-// Frame `frame` of a fresh animation, drawn on a fresh black surface.
+// Frame `frame` of a fresh animation, drawn on a fresh black canvas.
 std::vector<uint32_t> FrameFromScratch(int32_t frame, int32_t width, int32_t height, const SaverSettings& settings,
                                        int32_t screenWidth = 0, int32_t screenHeight = 0) {
     AnimationState state = FreshState(settings);
@@ -34,7 +34,7 @@ std::vector<uint32_t> FrameFromScratch(int32_t frame, int32_t width, int32_t hei
     }
     Buffer buffer(width, height);
     RasterFrame raster;
-    AttachRasterSurface(raster, buffer.Surface(), screenWidth, screenHeight);
+    AttachRasterCanvas(raster, buffer.View(), screenWidth, screenHeight);
     DrawNextRasterFrame(raster, state, settings);
     return buffer.pixels;
 }
@@ -52,7 +52,7 @@ TEST(RasterFrame, EachFrameIsTheFrameAloneOnBlack) {
             const bool miniature = screen.width != 0;
             Buffer buffer(321, 243);
             RasterFrame raster;
-            AttachRasterSurface(raster, buffer.Surface(), screen.width, screen.height);
+            AttachRasterCanvas(raster, buffer.View(), screen.width, screen.height);
             AnimationState state = FreshState(setting);
             const std::set<int32_t> checked = {0, 1, 99, 150, 255, 399};
             for (int32_t frame = 0; frame < 400; ++frame) {
@@ -117,11 +117,11 @@ TEST(RasterFrame, SurfacesWithoutStrokesStayBlack) {
     const struct {
         int32_t width;
         int32_t height;
-    } surfaces[] = {{0, 0}, {333, 250}, {1, 1}};
-    for (const auto& surface : surfaces) {
-        Buffer buffer(surface.width, surface.height);
+    } canvases[] = {{0, 0}, {333, 250}, {1, 1}};
+    for (const auto& canvas : canvases) {
+        Buffer buffer(canvas.width, canvas.height);
         RasterFrame raster;
-        AttachRasterSurface(raster, buffer.Surface());
+        AttachRasterCanvas(raster, buffer.View());
         AnimationState state = FreshState(defaults);
         const PixelBox changed = DrawNextRasterFrame(raster, state, defaults);
         EXPECT_TRUE(IsEmptyBox(changed));

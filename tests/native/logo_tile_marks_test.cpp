@@ -22,7 +22,7 @@ std::set<Tile> Marked(const TileMarks& marks) {
 }
 
 // The marks name exactly the tiles that hold a lit pixel, and each lit pixel lies in its tile's
-// box: lines near a surface whose last tiles are cut short, and lines from far off, each way round.
+// box: lines near a canvas whose last tiles are cut short, and lines from far off, each way round.
 TEST(TileMarks, RasterizeStrokeMarksTheTilesOfTheLitPixelsAndNoOthers) {
     constexpr int32_t width = 3 * tileSize + 5;
     constexpr int32_t height = 2 * tileSize + 9;
@@ -56,7 +56,7 @@ bool SameBox(const PixelBox& a, const PixelBox& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// Boxes of pixels marked on a 4 x 3 tile surface cut short at the right and bottom, and the boxes
+// Boxes of pixels marked on a 4 x 3 tile canvas cut short at the right and bottom, and the boxes
 // both ways of reading the marks give: a box for each run of marked tiles in a row (around the
 // pixels the run's tiles hold), and at most `most` boxes, each around a band of rows.
 TEST(TileMarks, MarksBecomeBoxes) {
@@ -70,7 +70,7 @@ TEST(TileMarks, MarksBecomeBoxes) {
     } cases[] = {
         {{}, {}, 1, {}},
         {{wholeTile}, {wholeTile}, 1, {wholeTile}},
-        // A whole row of tiles, ending with the surface.
+        // A whole row of tiles, ending with the canvas.
         {{{t, 0, 3 * t + 7, t}}, {{t, 0, 3 * t + 7, t}}, 2, {{t, 0, 3 * t + 7, t}}},
         // One pixel; then a box across four tiles, each tile holding a corner of it.
         {{{5, 6, 6, 7}}, {{5, 6, 6, 7}}, 1, {{5, 6, 6, 7}}},
@@ -137,7 +137,7 @@ TEST(TileMarks, CopyingTheMarkedTilesBringsALaggingBufferUpToTheFrame) {
     constexpr int32_t height = 203;
     std::vector<uint32_t> canvas(width * height);
     RasterFrame raster;
-    AttachRasterSurface(raster, {canvas.data(), width, height, width});
+    AttachRasterCanvas(raster, {canvas.data(), width, height, width});
     AnimationState state;
     state.angleStep = AngleStepForSpeed(9);
     const SaverSettings settings = {9, 20, 60, 40.0f};
@@ -151,7 +151,7 @@ TEST(TileMarks, CopyingTheMarkedTilesBringsALaggingBufferUpToTheFrame) {
         DrawNextRasterFrame(raster, state, settings);
         for (Buffer& buffer : buffers) AddTileMarks(buffer.behind, raster.changedTiles);
         Buffer& shown = buffers[frame % 7 < 4 ? 0 : 1];
-        CopyMarkedTiles(raster.surface, {shown.pixels.data(), width, height, width}, shown.behind, boxes);
+        CopyMarkedTiles(raster.canvas, {shown.pixels.data(), width, height, width}, shown.behind, boxes);
         ClearTileMarks(shown.behind);
         ASSERT_EQ(shown.pixels, canvas) << "frame " << frame;
     }
