@@ -14,7 +14,7 @@ struct RasterSink : StrokeSink {
     uint32_t colour;
     PixelBox lit = emptyBox;  // in the coordinates of frame.drawn
     RasterSink(RasterFrame& target, uint32_t pixel) : frame(target), colour(pixel) {}
-    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Strand) override {
+    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override {
         TileMarks* marks = &frame.litTiles;
         if (frame.miniature.active) {
             const Miniature& m = frame.miniature;
@@ -31,19 +31,16 @@ struct RasterSink : StrokeSink {
     }
 };
 
-// Marks every tile of the canvas that overlaps a marked tile of the screen's rectangle in it.
+// Marks on the canvas the marked pixels of the screen's rectangle in it.
 void MarkSurfaceTiles(RasterFrame& frame) {
     const TileMarks& drawn = frame.drawnTiles;
     const int32_t left = frame.miniature.offsetX;
     const int32_t top = frame.miniature.offsetY;
     for (int32_t row = 0; row < drawn.rows; ++row) {
-        const int32_t y0 = top + (row << tileShift);
-        const int32_t y1 = top + std::min((row + 1) << tileShift, drawn.height) - 1;
         for (int32_t column = 0; column < drawn.columns; ++column) {
-            if (drawn.marked[static_cast<size_t>(row) * drawn.columns + column] == 0) continue;
-            const int32_t x0 = left + (column << tileShift);
-            const int32_t x1 = left + std::min((column + 1) << tileShift, drawn.width) - 1;
-            MarkTiles(frame.litTiles, x0 >> tileShift, x1 >> tileShift, y0 >> tileShift, y1 >> tileShift);
+            const PixelBox box = MarkedTileBox(drawn, column, row);
+            if (IsEmptyBox(box)) continue;
+            MarkPixels(frame.litTiles, left + box.left, left + box.right - 1, top + box.top, top + box.bottom - 1);
         }
     }
 }
@@ -79,9 +76,9 @@ void AttachRasterCanvas(RasterFrame& frame, const PixelCanvas& canvas, int32_t s
 }
 
 PixelBox DrawNextRasterFrame(RasterFrame& frame, AnimationState& state, const SaverSettings& settings) {
-    for (const StrokeEnds& stroke : frame.strokes) {
-        RasterizeStroke(frame.drawn, stroke.x0, stroke.y0, stroke.x1, stroke.y1, 0u);
-    }
+    // The canvas holds nothing but the strokes lit now, and the marks hold every pixel they lit:
+    // the marked boxes made black again take the strokes away.
+    ClearMarkedPixels(frame.canvas, frame.litTiles);
     frame.strokes.clear();
     const PixelBox erased = frame.lit;
     std::swap(frame.changedTiles, frame.litTiles);  // the tiles lit until now

@@ -17,10 +17,10 @@ struct StrokeEnds {
 };
 
 // Frames of the animation drawn into a pixel canvas that the caller owns, one pixel as
-// 0x00RRGGBB, black 0: what the Windows build's memory bitmap holds after each frame. The strokes
-// lit now are remembered, so that the next frame first draws them again in black instead of
-// filling the whole canvas. The tiles that hold lit pixels are remembered too, so that the caller
-// can copy only the tiles that a frame changed.
+// 0x00RRGGBB, black 0: what the Windows build's memory bitmap holds after each frame. The pixels
+// lit now are marked in tiles, so that the next frame first makes only the marked boxes black
+// again instead of filling the whole canvas, and so that the caller can copy only boxes around
+// the pixels that a frame changed.
 struct RasterFrame {
     PixelCanvas canvas = {nullptr, 0, 0, 0};
     PixelCanvas drawn = {nullptr, 0, 0, 0};  // where strokes land: the canvas, or the screen's
@@ -28,7 +28,7 @@ struct RasterFrame {
     std::vector<StrokeEnds> strokes;         // the strokes that lit pixels of `drawn` now
     PixelBox lit = emptyBox;                 // the box of those pixels
     TileMarks litTiles;                      // the tiles that hold them
-    TileMarks changedTiles;                  // the tiles that hold every pixel the last frame changed
+    TileMarks changedTiles;                  // marks every pixel the last frame changed
     int32_t screenWidth = 0;                 // the screen whose frames a smaller canvas shows in
     int32_t screenHeight = 0;                // miniature; 0: the canvas's own size
     Miniature miniature;

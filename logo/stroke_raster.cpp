@@ -91,25 +91,26 @@ PixelBox RasterizeStroke(const PixelCanvas& canvas, int32_t x0, int32_t y0, int3
     const int64_t stride = canvas.stride;
     const int64_t majorStep = xMajor ? direction : direction * stride;
     const int64_t minorStep = xMajor ? stride : 1;
-    const int64_t twiceSlope = 2 * minor;
     uint32_t* pixel = canvas.pixels + (xMajor ? b * stride + a : a * stride + b);
     int64_t minorMoves = 0;
+    // A line whose minor coordinate falls counts its remainder from the other end, so that either
+    // way the remainder grows by twice |minor| a step and one test finds the minor move.
+    const int64_t minorDirection = minor < 0 ? -1 : 1;
+    const int64_t twiceAbsMinor = 2 * minor * minorDirection;
+    const int64_t minorMove = minorStep * minorDirection;
+    if (minor < 0) remainder = twiceSteps - 1 - remainder;
     // One step along the major axis; the minor coordinate follows the remainder.
     const auto step = [&] {
         pixel += majorStep;
-        remainder += twiceSlope;
+        remainder += twiceAbsMinor;
         if (remainder >= twiceSteps) {
             remainder -= twiceSteps;
-            pixel += minorStep;
-            ++minorMoves;
-        } else if (remainder < 0) {
-            remainder += twiceSteps;
-            pixel -= minorStep;
-            --minorMoves;
+            pixel += minorMove;
+            minorMoves += minorDirection;
         }
     };
     // Drawn in runs that end where the major coordinate leaves a tile, so that each run marks the
-    // tiles it lit; without marks, in one run.
+    // box of its pixels in the tiles it lit; without marks, in one run.
     int64_t n = first;
     for (;;) {
         int64_t runLast = last;
@@ -118,6 +119,7 @@ PixelBox RasterizeStroke(const PixelCanvas& canvas, int32_t x0, int32_t y0, int3
             const int64_t tileEdge = direction > 0 ? (at | (tileSize - 1)) : (at & ~int64_t{tileSize - 1});
             runLast = std::min(last, n + (tileEdge - at) * direction);
         }
+        const int64_t runMajor = a0 + direction * n;
         const int64_t runMinor = b + minorMoves;
         for (;; ++n) {
             *pixel = colour;
@@ -125,15 +127,13 @@ PixelBox RasterizeStroke(const PixelCanvas& canvas, int32_t x0, int32_t y0, int3
             step();
         }
         if (marks != nullptr) {
-            const int32_t majorTile = static_cast<int32_t>((a0 + direction * n) >> tileShift);
+            const int64_t endMajor = a0 + direction * n;
             const int64_t endMinor = b + minorMoves;
-            const int32_t lowTile = static_cast<int32_t>(std::min(runMinor, endMinor) >> tileShift);
-            const int32_t highTile = static_cast<int32_t>(std::max(runMinor, endMinor) >> tileShift);
-            if (xMajor) {
-                MarkTiles(*marks, majorTile, majorTile, lowTile, highTile);
-            } else {
-                MarkTiles(*marks, lowTile, highTile, majorTile, majorTile);
-            }
+            const int32_t majorLow = static_cast<int32_t>(std::min(runMajor, endMajor));
+            const int32_t majorHigh = static_cast<int32_t>(std::max(runMajor, endMajor));
+            const int32_t minorLow = static_cast<int32_t>(std::min(runMinor, endMinor));
+            const int32_t minorHigh = static_cast<int32_t>(std::max(runMinor, endMinor));
+            MarkStrokeRun(*marks, xMajor, majorLow, majorHigh, minorLow, minorHigh);
         }
         if (n == last) break;
         ++n;

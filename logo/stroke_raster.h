@@ -30,7 +30,7 @@ PixelBox UniteBoxes(const PixelBox& a, const PixelBox& b);
 // steep line), whichever way the line runs. Pixels outside the canvas are left alone; ends may
 // lie anywhere in the 32-bit range and the cost stays within the canvas's width or height.
 // Returns the box of the pixels lit. With `marks` (sized for the canvas), also marks every tile
-// that holds a pixel lit, and no other.
+// that holds a pixel lit, and no other, each with a box within it that holds its pixels lit.
 struct TileMarks;
 PixelBox RasterizeStroke(const PixelCanvas& canvas, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour,
                          TileMarks* marks = nullptr);

@@ -17,6 +17,11 @@
 
 namespace {
 
+// The most boxes a frame's damage takes. Each box costs the compositor: on sway, eight boxes
+// around bands of rows cost it less than a box for each run of changed tiles (hundreds a frame),
+// though they hold more pixels.
+constexpr int32_t mostDamageBoxes = 8;
+
 const char* OutputName(const Picture& picture) {
     return picture.output != nullptr && !picture.output->name.empty() ? picture.output->name.c_str() : "an output";
 }
@@ -530,7 +535,7 @@ void ShowNextFrame(Picture& picture) {
     if (wholeDamage) {
         wl_surface_damage_buffer(picture.surface, 0, 0, picture.size.pixelWidth, picture.size.pixelHeight);
     } else {
-        MarkedTileBoxes(picture.raster.changedTiles, picture.damage);
+        MarkedBandBoxes(picture.raster.changedTiles, mostDamageBoxes, picture.damage);
         for (const PixelBox& box : picture.damage) {
             wl_surface_damage_buffer(picture.surface, box.left, box.top, box.right - box.left, box.bottom - box.top);
         }

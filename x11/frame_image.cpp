@@ -147,7 +147,7 @@ void PutFrameBoxes(const DrawTarget& target, FrameImage& frame, const std::vecto
                               static_cast<unsigned short>(box.bottom - box.top)});
     }
     Display* display = target.display;
-    XSetClipRectangles(display, frame.windowGc, 0, 0, frame.clip.data(), static_cast<int>(frame.clip.size()), YXBanded);
+    XSetClipRectangles(display, frame.windowGc, 0, 0, frame.clip.data(), static_cast<int>(frame.clip.size()), Unsorted);
     const unsigned width = static_cast<unsigned>(around.right - around.left);
     const unsigned height = static_cast<unsigned>(around.bottom - around.top);
     if (frame.shared) {

@@ -34,8 +34,8 @@ bool CreateFrameImage(const DrawTarget& target, int32_t width, int32_t height, F
 
 void DestroyFrameImage(const DrawTarget& target, FrameImage& frame);
 
-// Sends the pixels of `boxes` to the same place in the window. The boxes are banded as
-// MarkedTileBoxes gives them and `around` is the box around them: the window takes them in one
+// Sends the pixels of `boxes` to the same place in the window. The boxes do not overlap, as
+// MarkedTileBoxes gives them, and `around` is the box around them: the window takes them in one
 // request, the copy of `around` clipped to the boxes, so that the server moves only their pixels.
 // A shared image must not be drawn into again until the server has read it: `reading` stays set
 // until its completion event comes (see TakeCompletion).

@@ -40,7 +40,7 @@ std::vector<uint32_t> FrameFromScratch(int32_t frame, int32_t width, int32_t hei
 }
 
 // Each frame replaces the one before exactly: the old strokes are drawn away in black, and the box
-// returned holds every pixel that changed. The changed tiles hold every pixel that changed, and
+// returned holds every pixel that changed. The changed tiles' boxes hold every pixel that changed, and
 // each of them holds a pixel lit before or after the frame. The same for a miniature of a larger
 // screen's frames, whose changed tiles may also take in the tiles next to its lit ones.
 TEST(RasterFrame, EachFrameIsTheFrameAloneOnBlack) {
@@ -69,8 +69,11 @@ TEST(RasterFrame, EachFrameIsTheFrameAloneOnBlack) {
                             x >= changed.left && x < changed.right && y >= changed.top && y < changed.bottom;
                         ASSERT_TRUE(inside || before[i] == buffer.pixels[i])
                             << "frame " << frame << " changed " << x << "," << y << " outside the box";
-                        ASSERT_TRUE(tiles.marked[tile] != 0 || before[i] == buffer.pixels[i])
-                            << "frame " << frame << " changed " << x << "," << y << " in no marked tile";
+                        const PixelBox marked = MarkedTileBox(tiles, x >> tileShift, y >> tileShift);
+                        const bool inMarked =
+                            x >= marked.left && x < marked.right && y >= marked.top && y < marked.bottom;
+                        ASSERT_TRUE(inMarked || before[i] == buffer.pixels[i])
+                            << "frame " << frame << " changed " << x << "," << y << " outside its tile's box";
                         if (before[i] != 0 || buffer.pixels[i] != 0) tileLit[tile] = true;
                     }
                 }

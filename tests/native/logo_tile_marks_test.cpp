@@ -21,8 +21,8 @@ std::set<Tile> Marked(const TileMarks& marks) {
     return tiles;
 }
 
-// The marks name exactly the tiles that hold a lit pixel: lines near a canvas whose last tiles
-// are cut short, and lines from far off, each way round.
+// The marks name exactly the tiles that hold a lit pixel, and each lit pixel lies in its tile's
+// box: lines near a canvas whose last tiles are cut short, and lines from far off, each way round.
 TEST(TileMarks, RasterizeStrokeMarksTheTilesOfTheLitPixelsAndNoOthers) {
     constexpr int32_t width = 3 * tileSize + 5;
     constexpr int32_t height = 2 * tileSize + 9;
@@ -39,50 +39,91 @@ TEST(TileMarks, RasterizeStrokeMarksTheTilesOfTheLitPixelsAndNoOthers) {
         SizeTileMarks(marks, width, height);
         RasterizeStroke({pixels.data(), width, height, width}, x0, y0, x1, y1, 1u, &marks);
         std::set<Tile> lit;
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; ++x)
-                if (pixels[static_cast<size_t>(y) * width + x] != 0) lit.insert({x >> tileShift, y >> tileShift});
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < width; ++x) {
+                if (pixels[static_cast<size_t>(y) * width + x] == 0) continue;
+                lit.insert({x >> tileShift, y >> tileShift});
+                const PixelBox box = MarkedTileBox(marks, x >> tileShift, y >> tileShift);
+                ASSERT_TRUE(x >= box.left && x < box.right && y >= box.top && y < box.bottom)
+                    << x << "," << y << " outside its tile's box, for " << x0 << "," << y0 << " to " << x1 << "," << y1;
+            }
+        }
         ASSERT_EQ(Marked(marks), lit) << x0 << "," << y0 << " to " << x1 << "," << y1;
     }
 }
 
-// Runs of marked tiles become one box each, row by row from the top and left to right; boxes at
-// the right and bottom edges end with the canvas.
-TEST(TileMarks, MarkedTilesBecomeBandedBoxes) {
+bool SameBox(const PixelBox& a, const PixelBox& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Boxes of pixels marked on a 4 x 3 tile canvas cut short at the right and bottom, and the boxes
+// both ways of reading the marks give: a box for each run of marked tiles in a row (around the
+// pixels the run's tiles hold), and at most `most` boxes, each around a band of rows.
+TEST(TileMarks, MarksBecomeBoxes) {
     constexpr int32_t t = tileSize;
+    const PixelBox wholeTile = {0, 0, t, t};
     const struct {
-        std::vector<Tile> marked;
-        std::vector<PixelBox> boxes;
+        std::vector<PixelBox> marked;  // right and bottom excluded
+        std::vector<PixelBox> runs;
+        int32_t most;
+        std::vector<PixelBox> bands;
     } cases[] = {
-        {{}, {}},
-        {{{0, 0}}, {{0, 0, t, t}}},
-        {{{1, 0}, {2, 0}, {3, 0}}, {{t, 0, 3 * t + 7, t}}},
-        {{{3, 2}, {0, 2}, {2, 1}, {0, 0}, {1, 0}},
-         {{0, 0, 2 * t, t}, {2 * t, t, 3 * t, 2 * t}, {0, 2 * t, t, 2 * t + 3}, {3 * t, 2 * t, 3 * t + 7, 2 * t + 3}}},
+        {{}, {}, 1, {}},
+        {{wholeTile}, {wholeTile}, 1, {wholeTile}},
+        // A whole row of tiles, ending with the canvas.
+        {{{t, 0, 3 * t + 7, t}}, {{t, 0, 3 * t + 7, t}}, 2, {{t, 0, 3 * t + 7, t}}},
+        // One pixel; then a box across four tiles, each tile holding a corner of it.
+        {{{5, 6, 6, 7}}, {{5, 6, 6, 7}}, 1, {{5, 6, 6, 7}}},
+        {{{t - 2, t - 3, t + 1, t + 2}},
+         {{t - 2, t - 3, t + 1, t}, {t - 2, t, t + 1, t + 2}},
+         1,
+         {{t - 2, t - 3, t + 1, t + 2}}},
+        // Tiles side by side whose pixels differ in height make one box around both; a tile
+        // further on begins another.
+        {{{1, 2, t, 4}, {t, 1, t + 3, 3}, {3 * t, 5, 3 * t + 1, 6}},
+         {{1, 1, t + 3, 4}, {3 * t, 5, 3 * t + 1, 6}},
+         2,
+         {{1, 1, 3 * t + 1, 6}}},
+        // Three rows: the two close ones join, the far one keeps its own box while two are
+        // allowed; with one, all three are in it.
+        {{{0, 1, 2, 3}, {0, t, 3, t + 2}, {3 * t, 2 * t, 3 * t + 7, 2 * t + 3}},
+         {{0, 1, 2, 3}, {0, t, 3, t + 2}, {3 * t, 2 * t, 3 * t + 7, 2 * t + 3}},
+         2,
+         {{0, 1, 3, t + 2}, {3 * t, 2 * t, 3 * t + 7, 2 * t + 3}}},
+        {{{0, 1, 2, 3}, {0, t, 3, t + 2}, {3 * t, 2 * t, 3 * t + 7, 2 * t + 3}},
+         {{0, 1, 2, 3}, {0, t, 3, t + 2}, {3 * t, 2 * t, 3 * t + 7, 2 * t + 3}},
+         1,
+         {{0, 1, 3 * t + 7, 2 * t + 3}}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.marked.size() << " boxes marked, at most " << c.most << " bands");
         TileMarks marks;
         SizeTileMarks(marks, 3 * t + 7, 2 * t + 3);
         ASSERT_EQ(marks.columns, 4);
         ASSERT_EQ(marks.rows, 3);
-        for (const Tile& tile : c.marked) MarkTiles(marks, tile.first, tile.first, tile.second, tile.second);
-        std::vector<PixelBox> boxes = {{1, 2, 3, 4}};  // replaced
-        const PixelBox around = MarkedTileBoxes(marks, boxes);
-        ASSERT_EQ(boxes.size(), c.boxes.size());
-        PixelBox expectedAround = emptyBox;
-        for (size_t i = 0; i < boxes.size(); ++i) {
-            EXPECT_EQ(boxes[i].left, c.boxes[i].left) << i;
-            EXPECT_EQ(boxes[i].top, c.boxes[i].top) << i;
-            EXPECT_EQ(boxes[i].right, c.boxes[i].right) << i;
-            EXPECT_EQ(boxes[i].bottom, c.boxes[i].bottom) << i;
-            expectedAround = UniteBoxes(expectedAround, c.boxes[i]);
-        }
-        EXPECT_EQ(IsEmptyBox(around), IsEmptyBox(expectedAround));
-        if (!IsEmptyBox(around)) {
-            EXPECT_EQ(around.left, expectedAround.left);
-            EXPECT_EQ(around.top, expectedAround.top);
-            EXPECT_EQ(around.right, expectedAround.right);
-            EXPECT_EQ(around.bottom, expectedAround.bottom);
+        for (const PixelBox& box : c.marked) MarkPixels(marks, box.left, box.right - 1, box.top, box.bottom - 1);
+        const struct {
+            const std::vector<PixelBox>& expected;
+            PixelBox (*read)(const TileMarks&, int32_t, std::vector<PixelBox>&);
+        } readings[] = {
+            {c.runs, [](const TileMarks& m, int32_t, std::vector<PixelBox>& b) { return MarkedTileBoxes(m, b); }},
+            {c.bands, MarkedBandBoxes},
+        };
+        for (const auto& reading : readings) {
+            std::vector<PixelBox> boxes = {{1, 2, 3, 4}};  // replaced
+            const PixelBox around = reading.read(marks, c.most, boxes);
+            ASSERT_EQ(boxes.size(), reading.expected.size());
+            PixelBox expectedAround = emptyBox;
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                EXPECT_TRUE(SameBox(boxes[i], reading.expected[i]))
+                    << i << ": " << boxes[i].left << "," << boxes[i].top << " to " << boxes[i].right << ","
+                    << boxes[i].bottom;
+                expectedAround = UniteBoxes(expectedAround, reading.expected[i]);
+            }
+            EXPECT_EQ(IsEmptyBox(around), IsEmptyBox(expectedAround));
+            if (!IsEmptyBox(around)) {
+                EXPECT_TRUE(SameBox(around, expectedAround));
+            }
         }
     }
 }
