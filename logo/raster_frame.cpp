@@ -14,7 +14,7 @@ struct RasterSink : StrokeSink {
     uint32_t colour;
     PixelBox lit = emptyBox;  // in the coordinates of frame.drawn
     RasterSink(RasterFrame& target, uint32_t pixel) : frame(target), colour(pixel) {}
-    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override {
+    void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Strand) override {
         TileMarks* marks = &frame.litTiles;
         if (frame.miniature.active) {
             const Miniature& m = frame.miniature;
