@@ -98,14 +98,6 @@ void OnKeyboardCheck(void* data, wl_callback* callback, uint32_t) {
 
 const wl_callback_listener keyboardCheckListener = {.done = OnKeyboardCheck};
 
-void OnCommandCheck(void* data, wl_callback* callback, uint32_t) {
-    WaylandClient& client = *static_cast<WaylandClient*>(data);
-    wl_callback_destroy(callback);
-    client.commandCheck = nullptr;
-}
-
-const wl_callback_listener commandCheckListener = {.done = OnCommandCheck};
-
 // The first check, once every output shows a picture that the compositor has answered for: a
 // compositor that shows none of them has a lock on top; one that shows them gives the keyboard to
 // the layer surfaces that asked for it (they asked in this round, before this check), unless a lock
@@ -156,27 +148,13 @@ void FollowScreenLock(WaylandClient& client, bool outputsChanged) {
     const bool focusSettled = client.firstChecked && client.keyboardCheck == nullptr;
     if (changes.fought && !outputsChanged && focusSettled) StepScreenLock(client, LockEvent::keyboardFought);
     if (changes.back) StepScreenLock(client, LockEvent::keyboardBack);
-    if (client.successWaits && client.commandCheck == nullptr) {
-        client.successWaits = false;
-        StepScreenLock(client, LockEvent::commandSucceeded);
-    }
     if (client.lockCommand.pid > 0) {
         std::string message;
         switch (CheckLockCommand(client.lockCommand, message)) {
         case LockEnd::running:
             break;
         case LockEnd::succeeded:
-            // swaylock -f ends once its lock holds, yet the compositor's word that the keyboard went
-            // to the locker may still be on its way (a busy compositor sends it later): while the
-            // keyboard is still here, the success is told once a sync comes back, after all that
-            // the compositor sent before it.
-            if (client.seat.keyboard != nullptr && !KeyboardAway(client.seat) && !client.hidden) {
-                client.commandCheck = wl_display_sync(client.session.display);
-                wl_callback_add_listener(client.commandCheck, &commandCheckListener, &client);
-                client.successWaits = true;
-            } else {
-                StepScreenLock(client, LockEvent::commandSucceeded);
-            }
+            StepScreenLock(client, LockEvent::commandSucceeded);
             break;
         case LockEnd::failed:
             ShowMessage(message);

@@ -38,10 +38,6 @@ struct WaylandClient {
     bool hidden = false;
     bool firstChecked = false;
     wl_callback* keyboardCheck = nullptr;
-    // The lock command ended with success while the keyboard was still on the saver's surfaces: the
-    // success is told once this sync has come back.
-    wl_callback* commandCheck = nullptr;
-    bool successWaits = false;
     // The session's lock of its own: its state, the compositor's lock object once asked for,
     // whether lock surfaces are made for every output (from `locked` on), the sync after the
     // unlock, and the password prompt with the typed password (made only for a lock) and its check.

@@ -193,8 +193,6 @@ void ReleaseClient(WaylandClient& client) {
     client.unlockSync = nullptr;
     if (client.keyboardCheck != nullptr) wl_callback_destroy(client.keyboardCheck);
     client.keyboardCheck = nullptr;
-    if (client.commandCheck != nullptr) wl_callback_destroy(client.commandCheck);
-    client.commandCheck = nullptr;
     while (!client.pictures.empty()) RemovePicture(client, client.pictures.back().get());
     ReleaseSeat(client.seat);
     client.session.seat = nullptr;
