@@ -32,7 +32,7 @@ struct RasterSink : StrokeSink {
 };
 
 // Marks on the canvas the marked pixels of the screen's rectangle in it.
-void MarkSurfaceTiles(RasterFrame& frame) {
+void MarkCanvasTiles(RasterFrame& frame) {
     const TileMarks& drawn = frame.drawnTiles;
     const int32_t left = frame.miniature.offsetX;
     const int32_t top = frame.miniature.offsetY;
@@ -90,7 +90,7 @@ PixelBox DrawNextRasterFrame(RasterFrame& frame, AnimationState& state, const Sa
     TraceCurveRows(state, settings.margin, frame.screenWidth, frame.screenHeight, sink,
                    StrokeSelection::mayTouchCanvas);
     AdvanceAngle(state);
-    if (frame.miniature.active) MarkSurfaceTiles(frame);
+    if (frame.miniature.active) MarkCanvasTiles(frame);
     frame.lit = frame.miniature.active ? Shifted(sink.lit, frame.miniature.offsetX, frame.miniature.offsetY) : sink.lit;
     AddTileMarks(frame.changedTiles, frame.litTiles);
     return UniteBoxes(erased, frame.lit);
