@@ -1,5 +1,5 @@
 // The damage of native frames at 1920 x 1080 (the cases of frame_cases.h): the boxes that
-// MarkedTileBoxes makes of the marks of the pixels a frame changed, and CopyMarkedTiles bringing
+// MarkedTileBoxes makes of the marks of the pixels a frame changed, and PaintMarkedTiles bringing
 // one of two buffers that take turns up to the frame, as the Wayland saver does. Only those are
 // timed; the frames are drawn with the clock stopped. Counts the pixels in the boxes against the
 // pixels that really changed (whose value differs from the previous frame's), and the boxes.
@@ -64,9 +64,10 @@ void TileBoxes1920x1080(benchmark::State& bench) {
 
 void CatchUpBuffer1920x1080(benchmark::State& bench) {
     const FrameCase& chosen = frameCases[bench.range(0)];
-    std::vector<uint32_t> pixels(surfacePixels);
+    constexpr int32_t strideBytes = benchWidth / 8;
+    std::vector<uint8_t> bits(static_cast<size_t>(strideBytes) * benchHeight);
     RasterFrame raster;
-    AttachRasterCanvas(raster, {pixels.data(), benchWidth, benchHeight, benchWidth});
+    AttachRasterCanvas(raster, BitCanvas{bits.data(), benchWidth, benchHeight, strideBytes, 0});
     AnimationState state = StartFrameCase(chosen);
     struct Buffer {
         std::vector<uint32_t> pixels = std::vector<uint32_t>(surfacePixels);
@@ -83,7 +84,8 @@ void CatchUpBuffer1920x1080(benchmark::State& bench) {
         Buffer& drawn = buffers[frames++ % 2];
         bench.ResumeTiming();
         for (Buffer& buffer : buffers) AddTileMarks(buffer.behind, raster.changedTiles);
-        CopyMarkedTiles(raster.canvas, {drawn.pixels.data(), benchWidth, benchHeight, benchWidth}, drawn.behind, boxes);
+        PaintMarkedTiles(raster.bitCanvas, raster.colour, {drawn.pixels.data(), benchWidth, benchHeight, benchWidth},
+                         drawn.behind, boxes);
         ClearTileMarks(drawn.behind);
         bench.PauseTiming();
         copied += BoxPixels(boxes);

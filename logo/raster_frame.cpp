@@ -24,7 +24,9 @@ struct RasterSink : StrokeSink {
             y1 = MiniatureCoordinate(m, y1, 0);
             marks = &frame.drawnTiles;
         }
-        const PixelBox box = RasterizeStroke(frame.drawn, x0, y0, x1, y1, colour, marks);
+        const PixelBox box = frame.drawnBits.bytes != nullptr
+                                 ? RasterizeStroke(frame.drawnBits, x0, y0, x1, y1, marks)
+                                 : RasterizeStroke(frame.drawn, x0, y0, x1, y1, colour, marks);
         if (IsEmptyBox(box)) return;
         frame.strokes.push_back({x0, y0, x1, y1});
         lit = UniteBoxes(lit, box);
@@ -50,43 +52,64 @@ PixelBox Shifted(const PixelBox& box, int32_t dx, int32_t dy) {
     return {box.left + dx, box.top + dy, box.right + dx, box.bottom + dy};
 }
 
+// What a canvas of either kind needs: the miniature's fit, no strokes, no marks. Returns the
+// screen's rectangle on the canvas, where strokes land.
+PixelBox StartCanvas(RasterFrame& frame, int32_t width, int32_t height, int32_t screenWidth, int32_t screenHeight) {
+    frame.miniature = FitMiniature(screenWidth, screenHeight, width, height);
+    const Miniature& m = frame.miniature;
+    frame.screenWidth = m.active ? screenWidth : width;
+    frame.screenHeight = m.active ? screenHeight : height;
+    const PixelBox drawn =
+        m.active ? PixelBox{m.offsetX, m.offsetY, m.offsetX + static_cast<int32_t>(screenWidth * m.num / m.den),
+                            m.offsetY + static_cast<int32_t>(screenHeight * m.num / m.den)}
+                 : PixelBox{0, 0, width, height};
+    SizeTileMarks(frame.drawnTiles, m.active ? drawn.right - drawn.left : 0, m.active ? drawn.bottom - drawn.top : 0);
+    frame.strokes.clear();
+    frame.lit = emptyBox;
+    SizeTileMarks(frame.litTiles, width, height);
+    SizeTileMarks(frame.changedTiles, width, height);
+    return drawn;
+}
+
 }  // namespace
 
 void AttachRasterCanvas(RasterFrame& frame, const PixelCanvas& canvas, int32_t screenWidth, int32_t screenHeight) {
     frame.canvas = canvas;
-    frame.miniature = FitMiniature(screenWidth, screenHeight, canvas.width, canvas.height);
-    const Miniature& m = frame.miniature;
-    frame.screenWidth = m.active ? screenWidth : canvas.width;
-    frame.screenHeight = m.active ? screenHeight : canvas.height;
-    frame.drawn = canvas;
-    if (m.active) {
-        frame.drawn = {canvas.pixels + static_cast<int64_t>(m.offsetY) * canvas.stride + m.offsetX,
-                       static_cast<int32_t>(screenWidth * m.num / m.den),
-                       static_cast<int32_t>(screenHeight * m.num / m.den), canvas.stride};
-    }
-    SizeTileMarks(frame.drawnTiles, m.active ? frame.drawn.width : 0, m.active ? frame.drawn.height : 0);
+    frame.bitCanvas = frame.drawnBits = {nullptr, 0, 0, 0, 0};
+    const PixelBox drawn = StartCanvas(frame, canvas.width, canvas.height, screenWidth, screenHeight);
+    frame.drawn = {canvas.pixels + static_cast<int64_t>(drawn.top) * canvas.stride + drawn.left,
+                   drawn.right - drawn.left, drawn.bottom - drawn.top, canvas.stride};
     for (int32_t y = 0; y < canvas.height; ++y) {
         uint32_t* row = canvas.pixels + static_cast<int64_t>(y) * canvas.stride;
         std::fill(row, row + canvas.width, 0u);
     }
-    frame.strokes.clear();
-    frame.lit = emptyBox;
-    SizeTileMarks(frame.litTiles, canvas.width, canvas.height);
-    SizeTileMarks(frame.changedTiles, canvas.width, canvas.height);
+}
+
+void AttachRasterCanvas(RasterFrame& frame, const BitCanvas& canvas, int32_t screenWidth, int32_t screenHeight) {
+    frame.canvas = frame.drawn = {nullptr, 0, 0, 0};
+    frame.bitCanvas = canvas;
+    const PixelBox drawn = StartCanvas(frame, canvas.width, canvas.height, screenWidth, screenHeight);
+    frame.drawnBits = {canvas.bytes + static_cast<int64_t>(drawn.top) * canvas.strideBytes, drawn.right - drawn.left,
+                       drawn.bottom - drawn.top, canvas.strideBytes, canvas.left + drawn.left};
+    ClearBitBox(canvas, {0, 0, canvas.width, canvas.height});
 }
 
 PixelBox DrawNextRasterFrame(RasterFrame& frame, AnimationState& state, const SaverSettings& settings) {
     // The canvas holds nothing but the strokes lit now, and the marks hold every pixel they lit:
     // the marked boxes made black again take the strokes away.
-    ClearMarkedPixels(frame.canvas, frame.litTiles);
+    if (frame.bitCanvas.bytes != nullptr) {
+        ClearMarkedPixels(frame.bitCanvas, frame.litTiles);
+    } else {
+        ClearMarkedPixels(frame.canvas, frame.litTiles);
+    }
     frame.strokes.clear();
     const PixelBox erased = frame.lit;
     std::swap(frame.changedTiles, frame.litTiles);  // the tiles lit until now
     ClearTileMarks(frame.litTiles);
     ClearTileMarks(frame.drawnTiles);
 
-    const uint32_t pen = RasterColour(PenColour(StepAnimation(state, settings)));
-    RasterSink sink(frame, pen);
+    frame.colour = RasterColour(PenColour(StepAnimation(state, settings)));
+    RasterSink sink(frame, frame.colour);
     TraceCurveRows(state, settings.margin, frame.screenWidth, frame.screenHeight, sink,
                    StrokeSelection::mayTouchCanvas);
     AdvanceAngle(state);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 
 // A buffer of 32-bit pixels, row after row from the top; `stride` pixels from one row to the next.
 struct PixelCanvas {
@@ -7,6 +8,19 @@ struct PixelCanvas {
     int32_t width;
     int32_t height;
     int32_t stride;
+};
+
+// A buffer of one bit a pixel, 1 for lit, as an X bitmap holds it: row after row from the top,
+// `strideBytes` bytes from one row to the next, column x in bit x % 8 (the lowest bit first) of
+// byte x / 8 of its row. `left` bits of each row come before column 0, so that a canvas can stand
+// within a wider one. A frame of the animation lights its strokes in one colour, so the bits hold
+// it whole, a 32nd of the 32-bit pixels' memory.
+struct BitCanvas {
+    uint8_t* bytes;
+    int32_t width;
+    int32_t height;
+    int32_t strideBytes;
+    int32_t left;
 };
 
 // A rectangle of pixels, left and top included, right and bottom excluded; empty when
@@ -21,6 +35,14 @@ struct PixelBox {
 inline constexpr PixelBox emptyBox = {0, 0, 0, 0};
 
 bool IsEmptyBox(const PixelBox& box);
+
+// Sets the bits of `box`, which lies on the canvas, to 0.
+void ClearBitBox(const BitCanvas& canvas, const PixelBox& box);
+
+// The pixels of `box` (on both canvases) in `to` made those of `from`: `colour` where a bit is 1,
+// black where it is 0.
+void PaintBitBox(const BitCanvas& from, uint32_t colour, const PixelCanvas& to, const PixelBox& box);
+void PaintBitBoxes(const BitCanvas& from, uint32_t colour, const PixelCanvas& to, std::span<const PixelBox> boxes);
 PixelBox UniteBoxes(const PixelBox& a, const PixelBox& b);
 
 // Lights the pixels of a one-pixel solid line from (x0, y0) to (x1, y1) with `colour`, as GDI's
@@ -33,4 +55,7 @@ PixelBox UniteBoxes(const PixelBox& a, const PixelBox& b);
 // that holds a pixel lit, and no other, each with a box within it that holds its pixels lit.
 struct TileMarks;
 PixelBox RasterizeStroke(const PixelCanvas& canvas, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour,
+                         TileMarks* marks = nullptr);
+// The same line's pixels set to 1 in a bit canvas.
+PixelBox RasterizeStroke(const BitCanvas& canvas, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                          TileMarks* marks = nullptr);

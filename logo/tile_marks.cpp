@@ -35,6 +35,19 @@ PixelBox MarkedRunBox(const TileMarks& marks, const TileMark* mark, int32_t& col
             top + static_cast<int32_t>(std::bit_width(rows))};
 }
 
+// Calls `each` with the box of every run of marked tiles side by side in a row of tiles, row after
+// row from the top and left to right within a row.
+template <class Each>
+void ForEachMarkedRun(const TileMarks& marks, Each each) {
+    for (int32_t row = marks.firstMarkedRow; row <= marks.lastMarkedRow; ++row) {
+        const TileMark* mark = marks.marked.data() + static_cast<int64_t>(row) * marks.columns;
+        for (int32_t column = NextMarkedColumn(mark, 0, marks.columns); column < marks.columns;
+             column = NextMarkedColumn(mark, column, marks.columns)) {
+            each(row, MarkedRunBox(marks, mark, column, row));
+        }
+    }
+}
+
 int64_t BoxArea(const PixelBox& box) {
     return int64_t{box.right - box.left} * (box.bottom - box.top);
 }
@@ -52,16 +65,28 @@ void SizeTileMarks(TileMarks& marks, int32_t width, int32_t height) {
     marks.columns = (marks.width + tileSize - 1) >> tileShift;
     marks.rows = (marks.height + tileSize - 1) >> tileShift;
     marks.marked.assign(static_cast<size_t>(marks.columns) * static_cast<size_t>(marks.rows), TileMark{0});
+    marks.firstMarkedRow = 0;
+    marks.lastMarkedRow = -1;
 }
 
 void ClearTileMarks(TileMarks& marks) {
-    std::fill(marks.marked.begin(), marks.marked.end(), TileMark{0});
+    if (marks.lastMarkedRow >= marks.firstMarkedRow) {
+        const auto begin = marks.marked.begin() + static_cast<std::ptrdiff_t>(marks.firstMarkedRow) * marks.columns;
+        std::fill(begin,
+                  begin + static_cast<std::ptrdiff_t>(marks.lastMarkedRow - marks.firstMarkedRow + 1) * marks.columns,
+                  TileMark{0});
+    }
+    marks.firstMarkedRow = 0;
+    marks.lastMarkedRow = -1;
 }
 
 void AddTileMarks(TileMarks& marks, const TileMarks& other) {
-    TileMark* to = marks.marked.data();
-    const TileMark* from = other.marked.data();
-    const size_t count = marks.marked.size();
+    if (other.lastMarkedRow < other.firstMarkedRow) return;
+    WidenMarkedRows(marks, other.firstMarkedRow, other.lastMarkedRow);
+    const size_t start = static_cast<size_t>(other.firstMarkedRow) * static_cast<size_t>(other.columns);
+    TileMark* to = marks.marked.data() + start;
+    const TileMark* from = other.marked.data() + start;
+    const size_t count = static_cast<size_t>(other.lastMarkedRow - other.firstMarkedRow + 1) * other.columns;
     size_t i = 0;
     for (; i + marksPerWord <= count; i += marksPerWord) {
         uint64_t a;
@@ -88,32 +113,26 @@ PixelBox MarkedTileBox(const TileMarks& marks, int32_t column, int32_t row) {
 PixelBox MarkedTileBoxes(const TileMarks& marks, std::vector<PixelBox>& boxes) {
     boxes.clear();
     PixelBox around = emptyBox;
-    for (int32_t row = 0; row < marks.rows; ++row) {
-        const TileMark* mark = marks.marked.data() + static_cast<int64_t>(row) * marks.columns;
-        for (int32_t column = NextMarkedColumn(mark, 0, marks.columns); column < marks.columns;
-             column = NextMarkedColumn(mark, column, marks.columns)) {
-            const PixelBox box = MarkedRunBox(marks, mark, column, row);
-            boxes.push_back(box);
-            around = UniteBoxes(around, box);
-        }
-    }
+    ForEachMarkedRun(marks, [&](int32_t, const PixelBox& box) {
+        boxes.push_back(box);
+        around = UniteBoxes(around, box);
+    });
     return around;
 }
 
 PixelBox MarkedBandBoxes(const TileMarks& marks, int32_t most, std::vector<PixelBox>& boxes) {
     boxes.clear();
     PixelBox around = emptyBox;
-    for (int32_t row = 0; row < marks.rows; ++row) {
-        const TileMark* mark = marks.marked.data() + static_cast<int64_t>(row) * marks.columns;
-        PixelBox box = emptyBox;
-        for (int32_t column = NextMarkedColumn(mark, 0, marks.columns); column < marks.columns;
-             column = NextMarkedColumn(mark, column, marks.columns)) {
-            box = UniteBoxes(box, MarkedRunBox(marks, mark, column, row));
+    int32_t bandRow = -1;  // the row of tiles of the last box
+    ForEachMarkedRun(marks, [&](int32_t row, const PixelBox& box) {
+        if (row == bandRow) {
+            boxes.back() = UniteBoxes(boxes.back(), box);
+        } else {
+            boxes.push_back(box);
+            bandRow = row;
         }
-        if (IsEmptyBox(box)) continue;
-        boxes.push_back(box);
         around = UniteBoxes(around, box);
-    }
+    });
     // The two neighbouring bands whose box adds the fewest pixels become one, until few enough
     // are left; costs[i] is that of bands i and i + 1.
     std::vector<int64_t> costs;
@@ -131,27 +150,20 @@ PixelBox MarkedBandBoxes(const TileMarks& marks, int32_t most, std::vector<Pixel
 }
 
 void ClearMarkedPixels(const PixelCanvas& canvas, const TileMarks& marks) {
-    for (int32_t row = 0; row < marks.rows; ++row) {
-        const TileMark* mark = marks.marked.data() + static_cast<int64_t>(row) * marks.columns;
-        for (int32_t column = NextMarkedColumn(mark, 0, marks.columns); column < marks.columns;
-             column = NextMarkedColumn(mark, column, marks.columns)) {
-            const PixelBox box = MarkedRunBox(marks, mark, column, row);
-            for (int32_t y = box.top; y < box.bottom; ++y) {
-                uint32_t* pixels = canvas.pixels + static_cast<int64_t>(y) * canvas.stride;
-                std::fill(pixels + box.left, pixels + box.right, 0u);
-            }
+    ForEachMarkedRun(marks, [&](int32_t, const PixelBox& box) {
+        for (int32_t y = box.top; y < box.bottom; ++y) {
+            uint32_t* pixels = canvas.pixels + static_cast<int64_t>(y) * canvas.stride;
+            std::fill(pixels + box.left, pixels + box.right, 0u);
         }
-    }
+    });
 }
 
-void CopyMarkedTiles(const PixelCanvas& from, const PixelCanvas& to, const TileMarks& marks,
-                     std::vector<PixelBox>& boxes) {
+void ClearMarkedPixels(const BitCanvas& canvas, const TileMarks& marks) {
+    ForEachMarkedRun(marks, [&](int32_t, const PixelBox& box) { ClearBitBox(canvas, box); });
+}
+
+void PaintMarkedTiles(const BitCanvas& from, uint32_t colour, const PixelCanvas& to, const TileMarks& marks,
+                      std::vector<PixelBox>& boxes) {
     MarkedTileBoxes(marks, boxes);
-    for (const PixelBox& box : boxes) {
-        for (int32_t y = box.top; y < box.bottom; ++y) {
-            const uint32_t* source = from.pixels + static_cast<int64_t>(y) * from.stride;
-            uint32_t* target = to.pixels + static_cast<int64_t>(y) * to.stride;
-            std::copy(source + box.left, source + box.right, target + box.left);
-        }
-    }
+    PaintBitBoxes(from, colour, to, boxes);
 }

@@ -24,7 +24,22 @@ struct TileMarks {
     int32_t columns = 0;  // of tiles
     int32_t rows = 0;
     std::vector<TileMark> marked;  // row after row of tiles from the top
+    // The rows of tiles from `firstMarkedRow` to `lastMarkedRow`, both included, hold every mark,
+    // so that a frame with few marks costs little; none when lastMarkedRow < firstMarkedRow.
+    int32_t firstMarkedRow = 0;
+    int32_t lastMarkedRow = -1;
 };
+
+// Takes the rows of tiles from `first` to `last` into the marks' band of marked rows.
+inline void WidenMarkedRows(TileMarks& marks, int32_t first, int32_t last) {
+    if (marks.lastMarkedRow < marks.firstMarkedRow) {
+        marks.firstMarkedRow = first;
+        marks.lastMarkedRow = last;
+        return;
+    }
+    marks.firstMarkedRow = std::min(marks.firstMarkedRow, first);
+    marks.lastMarkedRow = std::max(marks.lastMarkedRow, last);
+}
 
 // Sizes the marks for a width x height canvas, none marked.
 void SizeTileMarks(TileMarks& marks, int32_t width, int32_t height);
@@ -35,6 +50,7 @@ void ClearTileMarks(TileMarks& marks);
 // must lie on the canvas: each tile they cross takes the part of the box inside it.
 inline void MarkPixels(TileMarks& marks, int32_t left, int32_t right, int32_t top, int32_t bottom) {
     constexpr int32_t last = tileSize - 1;
+    WidenMarkedRows(marks, top >> tileShift, bottom >> tileShift);
     for (int32_t row = top >> tileShift; row <= bottom >> tileShift; ++row) {
         const int32_t rowTop = row << tileShift;
         const uint32_t rowBits = (2u << std::min(bottom - rowTop, last)) - (1u << std::max(top - rowTop, 0));
@@ -60,6 +76,11 @@ inline void MarkStrokeRun(TileMarks& marks, bool xMajor, int32_t majorLow, int32
     const int32_t highTile = minorHigh >> tileShift;
     const uint32_t highBits = 2u << (minorHigh & last);
     const uint32_t lowBits = 1u << (minorLow & last);
+    if (xMajor) {
+        WidenMarkedRows(marks, lowTile, highTile);
+    } else {
+        WidenMarkedRows(marks, majorTile, majorTile);
+    }
     const auto mark = [&](int32_t minorTile, uint32_t minorBits) {
         if (xMajor) {
             TileMark& m = marks.marked[static_cast<size_t>(minorTile) * marks.columns + majorTile];
@@ -97,9 +118,10 @@ PixelBox MarkedBandBoxes(const TileMarks& marks, int32_t most, std::vector<Pixel
 
 // Sets the pixels of the boxes that MarkedTileBoxes gives to 0.
 void ClearMarkedPixels(const PixelCanvas& canvas, const TileMarks& marks);
+void ClearMarkedPixels(const BitCanvas& canvas, const TileMarks& marks);
 
-// Copies the marked pixels' boxes from one canvas to another of the same size: what a buffer
-// that lags by the marks needs to show the canvas again. `boxes` is room for MarkedTileBoxes
-// that the caller keeps from frame to frame.
-void CopyMarkedTiles(const PixelCanvas& from, const PixelCanvas& to, const TileMarks& marks,
-                     std::vector<PixelBox>& boxes);
+// Paints the marked pixels' boxes of a pixel canvas from a bit canvas of the same size (see
+// PaintBitBox): what a buffer that lags by the marks needs to show the bit canvas again. `boxes`
+// is room for MarkedTileBoxes that the caller keeps from frame to frame.
+void PaintMarkedTiles(const BitCanvas& from, uint32_t colour, const PixelCanvas& to, const TileMarks& marks,
+                      std::vector<PixelBox>& boxes);

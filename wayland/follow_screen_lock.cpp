@@ -3,6 +3,7 @@
 #include "linux/messages.h"
 #include "wayland/output_pictures.h"
 #include "wayland/picture_life.h"
+#include "wayland/wayland_loop.h"
 
 namespace {
 
@@ -132,6 +133,13 @@ void StepScreenLock(WaylandClient& client, LockEvent event) {
 }
 
 void FollowScreenLock(WaylandClient& client, bool outputsChanged) {
+    std::string message;
+    const LockEnd commandEnd =
+        client.lockCommand.pid > 0 ? CheckLockCommand(client.lockCommand, message) : LockEnd::running;
+    // swaylock -f ends once its lock holds, and the compositor's word that the locker took the
+    // keyboard may still lie unread beside that end: what the compositor has sent is read first,
+    // without waiting for more (a lost connection shows at the loop's next wait).
+    if (commandEnd == LockEnd::succeeded) Dispatch(client.session.display, 0, {});
     RetireReplaced(client);
     FollowKeyboardAsks(client);
     FirstCheck(client);
@@ -148,19 +156,16 @@ void FollowScreenLock(WaylandClient& client, bool outputsChanged) {
     const bool focusSettled = client.firstChecked && client.keyboardCheck == nullptr;
     if (changes.fought && !outputsChanged && focusSettled) StepScreenLock(client, LockEvent::keyboardFought);
     if (changes.back) StepScreenLock(client, LockEvent::keyboardBack);
-    if (client.lockCommand.pid > 0) {
-        std::string message;
-        switch (CheckLockCommand(client.lockCommand, message)) {
-        case LockEnd::running:
-            break;
-        case LockEnd::succeeded:
-            StepScreenLock(client, LockEvent::commandSucceeded);
-            break;
-        case LockEnd::failed:
-            ShowMessage(message);
-            StepScreenLock(client, LockEvent::commandFailed);
-            break;
-        }
+    switch (commandEnd) {
+    case LockEnd::running:
+        break;
+    case LockEnd::succeeded:
+        StepScreenLock(client, LockEvent::commandSucceeded);
+        break;
+    case LockEnd::failed:
+        ShowMessage(message);
+        StepScreenLock(client, LockEvent::commandFailed);
+        break;
     }
     StepScreenLock(client, LockEvent::tick);
     if (!client.session.ending.done) FollowKeyboardAsks(client);

@@ -77,8 +77,9 @@ struct Picture {
     ShmBuffer buffers[2];
     bool blackCommitted = false;  // a black picture is committed once, then left alone
 
-    // The animation, drawn by the core into the canvas and copied into a free buffer.
-    std::vector<uint32_t> canvas;
+    // The animation, drawn by the core into the canvas (a bit a pixel) and painted into a free
+    // buffer.
+    std::vector<uint8_t> canvas;
     RasterFrame raster;
     AnimationState animation;
     std::vector<PixelBox> damage;           // boxes of tiles: those a buffer lags by, then those damaged

@@ -296,30 +296,20 @@ bool FitBuffers(Picture& picture) {
     }
     // A window smaller than the output it is on shows that output's frames in miniature.
     const BufferBasis basis = BufferBasisOf(picture);
-    picture.canvas.assign(static_cast<size_t>(size.pixelWidth) * size.pixelHeight, 0u);
-    AttachRasterCanvas(picture.raster, {picture.canvas.data(), size.pixelWidth, size.pixelHeight, size.pixelWidth},
+    const int32_t strideBytes = (size.pixelWidth + 7) / 8;
+    picture.canvas.assign(static_cast<size_t>(strideBytes) * size.pixelHeight, 0u);
+    AttachRasterCanvas(picture.raster,
+                       BitCanvas{picture.canvas.data(), size.pixelWidth, size.pixelHeight, strideBytes, 0},
                        basis.screenWidth, basis.screenHeight);
     return true;
 }
 
-// Brings `buffer` up to the canvas: wholly when it is new, else in the tiles where it lags.
+// Brings `buffer` up to the canvas in the tiles where it lags. A buffer is made black with the
+// canvas, so a new one lags by the frames drawn since, as the others do; the pixels it never
+// needs stay untouched, and cost no memory.
 void CatchUp(Picture& picture, ShmBuffer& buffer) {
-    const PixelCanvas& canvas = picture.raster.canvas;
-    if (buffer.whole) {
-        std::copy(picture.canvas.begin(), picture.canvas.end(), buffer.pixels.pixels);
-        buffer.whole = false;
-    } else {
-        CopyMarkedTiles(canvas, buffer.pixels, buffer.behind, picture.damage);
-    }
+    PaintMarkedTiles(picture.raster.bitCanvas, picture.raster.colour, buffer.pixels, buffer.behind, picture.damage);
     ClearTileMarks(buffer.behind);
-}
-
-// The canvas's pixels under `box` into `target`.
-void CopyCanvasBox(const PixelCanvas& canvas, const PixelCanvas& target, const PixelBox& box) {
-    for (int32_t y = box.top; y < box.bottom; ++y) {
-        const uint32_t* from = canvas.pixels + static_cast<size_t>(y) * canvas.stride;
-        std::copy(from + box.left, from + box.right, target.pixels + static_cast<size_t>(y) * target.stride + box.left);
-    }
 }
 
 // The prompt over a buffer that was just brought up to the canvas: the canvas comes back under the
@@ -329,7 +319,7 @@ PixelBox DrawPromptOver(Picture& picture, ShmBuffer& buffer) {
     if (picture.prompt == nullptr) return emptyBox;
     const size_t index = &buffer == &picture.buffers[0] ? 0 : 1;
     const PixelBox held = picture.promptDrawn[index];
-    if (!IsEmptyBox(held)) CopyCanvasBox(picture.raster.canvas, buffer.pixels, held);
+    if (!IsEmptyBox(held)) PaintBitBox(picture.raster.bitCanvas, picture.raster.colour, buffer.pixels, held);
     const PixelBox drawn = DrawPrompt(buffer.pixels, *picture.prompt);
     picture.promptDrawn[index] = drawn;
     return UniteBoxes(UniteBoxes(held, drawn), picture.promptDrawn[1 - index]);

@@ -16,7 +16,6 @@ struct ShmBuffer {
     size_t bytes = 0;
     PixelCanvas pixels = {nullptr, 0, 0, 0};
     bool busy = false;
-    bool whole = true;  // new: its pixels are not yet the canvas's anywhere
     TileMarks behind;
 };
 

@@ -57,32 +57,6 @@ bool HasNamedOutput(const WaylandSession& session, std::string& error) {
     return false;
 }
 
-// Waits for the compositor at most `timeout` ms (-1: as long as it takes), or until one of
-// `alsoFds` (those not -1: the lock command's end, the password check's answer) becomes readable,
-// and handles what the compositor sends. False when the connection is lost.
-bool Dispatch(wl_display* display, int timeout, std::initializer_list<int> alsoFds) {
-    while (wl_display_prepare_read(display) != 0) {
-        if (wl_display_dispatch_pending(display) < 0) return false;
-    }
-    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
-        wl_display_cancel_read(display);
-        return false;
-    }
-    pollfd watched[3] = {{wl_display_get_fd(display), POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
-    nfds_t count = 1;
-    for (int fd : alsoFds) {
-        if (fd >= 0 && count < 3) watched[count++].fd = fd;
-    }
-    const int ready = poll(watched, count, timeout);
-    if (ready > 0 && watched[0].revents != 0) {
-        if (wl_display_read_events(display) < 0) return false;
-    } else {
-        wl_display_cancel_read(display);
-        if (ready < 0 && errno != EINTR) return false;
-    }
-    return wl_display_dispatch_pending(display) >= 0;
-}
-
 void TellLostConnection(wl_display* display) {
     const int fault = wl_display_get_error(display);
     if (fault == EPROTO) {
@@ -200,6 +174,32 @@ void ReleaseClient(WaylandClient& client) {
 }
 
 }  // namespace
+
+// Waits for the compositor at most `timeout` ms (-1: as long as it takes), or until one of
+// `alsoFds` (those not -1: the lock command's end, the password check's answer) becomes readable,
+// and handles what the compositor sends. False when the connection is lost.
+bool Dispatch(wl_display* display, int timeout, std::initializer_list<int> alsoFds) {
+    while (wl_display_prepare_read(display) != 0) {
+        if (wl_display_dispatch_pending(display) < 0) return false;
+    }
+    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+        wl_display_cancel_read(display);
+        return false;
+    }
+    pollfd watched[3] = {{wl_display_get_fd(display), POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
+    nfds_t count = 1;
+    for (int fd : alsoFds) {
+        if (fd >= 0 && count < 3) watched[count++].fd = fd;
+    }
+    const int ready = poll(watched, count, timeout);
+    if (ready > 0 && watched[0].revents != 0) {
+        if (wl_display_read_events(display) < 0) return false;
+    } else {
+        wl_display_cancel_read(display);
+        if (ready < 0 && errno != EINTR) return false;
+    }
+    return wl_display_dispatch_pending(display) >= 0;
+}
 
 wl_display* ConnectWaylandDisplay() {
     return wl_display_connect(nullptr);

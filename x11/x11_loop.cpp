@@ -43,7 +43,7 @@ void FitImage(const DrawTarget& target, X11State& state) {
     if (!IsDrawableSize(target.width, target.height) ||
         !CreateFrameImage(target, target.width, target.height, state.image)) {
         ComplainStaysBlack("a window of " + std::to_string(target.width) + "x" + std::to_string(target.height));
-        AttachRasterCanvas(state.raster, {nullptr, 0, 0, 0});
+        AttachRasterCanvas(state.raster, PixelCanvas{nullptr, 0, 0, 0});
         return;
     }
     int32_t screenWidth = 0;
@@ -110,13 +110,13 @@ void DrawFrame(const DrawTarget& target, X11State& state, const ProgramOptions& 
     DrawNextRasterFrame(state.raster, state.animation, options.settings);
     PixelBox around;
     if (state.putWhole) {
-        around = {0, 0, state.raster.canvas.width, state.raster.canvas.height};
+        around = {0, 0, state.image.canvas.width, state.image.canvas.height};
         state.boxes.assign(1, around);
     } else {
         around = MarkedTileBoxes(state.raster.changedTiles, state.boxes);
     }
     state.putWhole = false;
-    PutFrameBoxes(target, state.image, state.boxes, around);
+    PutFrameBoxes(target, state.image, state.boxes, around, state.raster.colour);
     if (options.showFps) {
         const double end = SteadySeconds();
         CountFrame(state.fps, end, end - start);

@@ -89,6 +89,58 @@ TEST(RasterFrame, EachFrameIsTheFrameAloneOnBlack) {
         }
 }
 
+// A bit canvas holds the same frames as a pixel canvas, each lit pixel a 1 bit and each frame's
+// pixels in `colour`, with the same changed box and marks. The canvas stands within a wider one,
+// from a column that is not a byte's first, and the bits around it stay as they were.
+TEST(RasterFrame, ABitCanvasHoldsTheSameFrames) {
+    const struct {
+        int32_t width, height, screenWidth, screenHeight, left;
+        SaverSettings settings;
+    } cases[] = {
+        {321, 243, 0, 0, 5, defaults},
+        {640, 480, 0, 0, 0, {-8, 90, 200, 100.0f}},
+        {200, 150, 1280, 1024, 3, defaults},
+        {97, 64, 0, 0, 7, {9, 0, 150, 60.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " from bit " << c.left);
+        Buffer buffer(c.width, c.height);
+        RasterFrame pixels;
+        AttachRasterCanvas(pixels, buffer.View(), c.screenWidth, c.screenHeight);
+        const int32_t strideBytes = (c.left + c.width + 7) / 8 + 2;
+        std::vector<uint8_t> bytes(static_cast<size_t>(strideBytes) * c.height, 0xFFu);
+        RasterFrame bits;
+        AttachRasterCanvas(bits, BitCanvas{bytes.data(), c.width, c.height, strideBytes, c.left}, c.screenWidth,
+                           c.screenHeight);
+        const auto bit = [&](int64_t y, int64_t x) {
+            return bytes[static_cast<size_t>(y * strideBytes + x / 8)] >> (x % 8) & 1;
+        };
+        AnimationState pixelState = FreshState(c.settings);
+        AnimationState bitState = FreshState(c.settings);
+        for (int32_t frame = 0; frame < 300; ++frame) {
+            const PixelBox fromPixels = DrawNextRasterFrame(pixels, pixelState, c.settings);
+            const PixelBox fromBits = DrawNextRasterFrame(bits, bitState, c.settings);
+            ASSERT_EQ(bits.colour, pixels.colour);
+            ASSERT_EQ(std::vector<int32_t>({fromBits.left, fromBits.top, fromBits.right, fromBits.bottom}),
+                      std::vector<int32_t>({fromPixels.left, fromPixels.top, fromPixels.right, fromPixels.bottom}))
+                << "frame " << frame;
+            ASSERT_EQ(bits.changedTiles.marked, pixels.changedTiles.marked) << "frame " << frame;
+            for (int32_t y = 0; y < c.height; ++y) {
+                for (int32_t x = -c.left; x < strideBytes * 8 - c.left; ++x) {
+                    const int on = bit(y, c.left + x);
+                    if (x < 0 || x >= c.width) {
+                        ASSERT_EQ(on, 1) << "frame " << frame << " cleared a bit beside the canvas at " << x << ","
+                                         << y;
+                        continue;
+                    }
+                    const uint32_t pixel = buffer.pixels[static_cast<size_t>(y) * c.width + x];
+                    ASSERT_EQ(pixel, on ? bits.colour : 0u) << "frame " << frame << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 // The first frame at 800 x 600 with the defaults: green strokes on black, among them the first
 // row's rung from (347, 251) toward (447, 351); frame 255 is pure red.
 TEST(RasterFrame, DrawsThePenColourOnBlack) {

@@ -130,14 +130,20 @@ TEST(TileMarks, MarksBecomeBoxes) {
 
 // Two buffers that take turns showing the frames, one of them sometimes held back for several
 // frames (as a compositor holds a buffer until it releases it): each buffer keeps the marks of
-// every frame drawn since it was last brought up to date, and copying just those tiles makes it
-// equal to the frame, pixel for pixel.
-TEST(TileMarks, CopyingTheMarkedTilesBringsALaggingBufferUpToTheFrame) {
+// every frame drawn since it was last brought up to date, and painting just those tiles from the
+// frame's bits makes it equal to the frame drawn in pixels, pixel for pixel.
+TEST(TileMarks, PaintingTheMarkedTilesBringsALaggingBufferUpToTheFrame) {
     constexpr int32_t width = 301;  // the last column and row of tiles cut short
     constexpr int32_t height = 203;
+    constexpr int32_t strideBytes = (width + 7) / 8;
     std::vector<uint32_t> canvas(width * height);
+    RasterFrame expected;
+    AttachRasterCanvas(expected, {canvas.data(), width, height, width});
+    AnimationState expectedState;
+    expectedState.angleStep = AngleStepForSpeed(9);
+    std::vector<uint8_t> bits(strideBytes * height);
     RasterFrame raster;
-    AttachRasterCanvas(raster, {canvas.data(), width, height, width});
+    AttachRasterCanvas(raster, BitCanvas{bits.data(), width, height, strideBytes, 0});
     AnimationState state;
     state.angleStep = AngleStepForSpeed(9);
     const SaverSettings settings = {9, 20, 60, 40.0f};
@@ -149,9 +155,11 @@ TEST(TileMarks, CopyingTheMarkedTilesBringsALaggingBufferUpToTheFrame) {
     std::vector<PixelBox> boxes;
     for (int frame = 0; frame < 120; ++frame) {
         DrawNextRasterFrame(raster, state, settings);
+        DrawNextRasterFrame(expected, expectedState, settings);
         for (Buffer& buffer : buffers) AddTileMarks(buffer.behind, raster.changedTiles);
         Buffer& shown = buffers[frame % 7 < 4 ? 0 : 1];
-        CopyMarkedTiles(raster.canvas, {shown.pixels.data(), width, height, width}, shown.behind, boxes);
+        PaintMarkedTiles(raster.bitCanvas, raster.colour, {shown.pixels.data(), width, height, width}, shown.behind,
+                         boxes);
         ClearTileMarks(shown.behind);
         ASSERT_EQ(shown.pixels, canvas) << "frame " << frame;
     }

@@ -21,6 +21,10 @@ run_root() {
   ok "$name"
 }
 run_root "frames on the root window through MIT-SHM"
+# A ribbon that reaches the screen's edges, whose changed boxes start and end anywhere in a row.
+settings=(-speed -8 -x-offset 90 -y-offset 200 -margin 100)
+run_root "frames that reach the screen's edges, through MIT-SHM"
+settings=(-speed 7 -x-offset 20 -margin 120)
 run_root "frames on the root window through XPutImage, on a server without MIT-SHM" -extension MIT-SHM
 
 start_display -screen 0 1024x768x24
