@@ -11,9 +11,10 @@
 
 namespace {
 
-// True when the image's bits lie as a bit canvas has them: column x in bit x % 8 of byte x / 8.
-bool IsBytewiseLowBitFirst(const XImage* image) {
-    return image->bitmap_bit_order == LSBFirst && (image->bitmap_unit == 8 || image->byte_order == LSBFirst);
+bool IsDirectLayout(const XImage* image) {
+    const int nativeOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    return image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+           image->blue_mask == 0xFF && image->byte_order == nativeOrder && image->bytes_per_line % 4 == 0;
 }
 
 // A colour channel (0 to 255) placed into a visual's channel mask.
@@ -24,29 +25,27 @@ unsigned long PlaceChannel(uint32_t level, unsigned long mask) {
     return ((level * top + 127) / 255) << shift;
 }
 
-// Makes both GCs paint 1 bits in `colour` and 0 bits black.
-void SetColour(Display* display, FrameImage& frame, uint32_t colour) {
-    const unsigned long pixel = PlaceChannel(colour >> 16 & 0xFF, frame.masks[0]) |
-                                PlaceChannel(colour >> 8 & 0xFF, frame.masks[1]) |
-                                PlaceChannel(colour & 0xFF, frame.masks[2]);
-    for (GC gc : {frame.gc, frame.windowGc}) {
-        XSetForeground(display, gc, pixel);
-        XSetBackground(display, gc, 0);
+// The pixels of `box` turned from 0x00RRGGBB into the image's layout.
+void ConvertBox(FrameImage& frame, const PixelBox& box) {
+    XImage* image = frame.image;
+    for (int32_t y = box.top; y < box.bottom; ++y) {
+        const uint32_t* row = frame.canvas.pixels + static_cast<int64_t>(y) * frame.canvas.stride;
+        for (int32_t x = box.left; x < box.right; ++x) {
+            const uint32_t rgb = row[x];
+            XPutPixel(image, x, y,
+                      PlaceChannel(rgb >> 16 & 0xFF, image->red_mask) |
+                          PlaceChannel(rgb >> 8 & 0xFF, image->green_mask) |
+                          PlaceChannel(rgb & 0xFF, image->blue_mask));
+        }
     }
-    frame.colour = colour;
 }
 
 bool AttachSharedImage(const DrawTarget& target, int32_t width, int32_t height, FrameImage& frame) {
     Display* display = target.display;
     if (!XShmQueryExtension(display)) return false;
-    XImage* image = XShmCreateImage(display, target.visual, 1, XYBitmap, nullptr, &frame.segment,
-                                    static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XImage* image = XShmCreateImage(display, target.visual, static_cast<unsigned>(target.depth), ZPixmap, nullptr,
+                                    &frame.segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
     if (image == nullptr) return false;
-    // The server reads a shared image as it lays out bitmaps itself.
-    if (!IsBytewiseLowBitFirst(image)) {
-        XDestroyImage(image);
-        return false;
-    }
     const size_t bytes = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height);
     frame.segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (frame.segment.shmid < 0) {
@@ -81,12 +80,9 @@ bool AttachSharedImage(const DrawTarget& target, int32_t width, int32_t height, 
 }
 
 bool CreatePlainImage(const DrawTarget& target, int32_t width, int32_t height, FrameImage& frame) {
-    XImage* image = XCreateImage(target.display, target.visual, 1, XYBitmap, 0, nullptr, static_cast<unsigned>(width),
-                                 static_cast<unsigned>(height), 32, 0);
+    XImage* image = XCreateImage(target.display, target.visual, static_cast<unsigned>(target.depth), ZPixmap, 0,
+                                 nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
     if (image == nullptr) return false;
-    // Xlib turns the bits into the server's layout as it sends them.
-    image->bitmap_bit_order = LSBFirst;
-    image->byte_order = LSBFirst;
     image->data =
         static_cast<char*>(std::calloc(static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height), 1));
     if (image->data == nullptr) {
@@ -107,16 +103,17 @@ bool CreateFrameImage(const DrawTarget& target, int32_t width, int32_t height, F
     if (!AttachSharedImage(target, width, height, frame) && !CreatePlainImage(target, width, height, frame)) {
         return false;
     }
-    frame.canvas = {reinterpret_cast<uint8_t*>(frame.image->data), width, height, frame.image->bytes_per_line, 0};
-    frame.masks[0] = target.visual->red_mask;
-    frame.masks[1] = target.visual->green_mask;
-    frame.masks[2] = target.visual->blue_mask;
+    if (IsDirectLayout(frame.image)) {
+        frame.canvas = {reinterpret_cast<uint32_t*>(frame.image->data), width, height, frame.image->bytes_per_line / 4};
+    } else {
+        frame.converted.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
+        frame.canvas = {frame.converted.data(), width, height, width};
+    }
     // No GraphicsExpose or NoExpose events for the copies from the staging pixmap.
     XGCValues values;
     values.graphics_exposures = False;
     frame.gc = XCreateGC(target.display, target.window, GCGraphicsExposures, &values);
     frame.windowGc = XCreateGC(target.display, target.window, GCGraphicsExposures, &values);
-    SetColour(target.display, frame, 0);
     return true;
 }
 
@@ -137,10 +134,12 @@ void DestroyFrameImage(const DrawTarget& target, FrameImage& frame) {
 }
 
 void PutFrameBoxes(const DrawTarget& target, FrameImage& frame, const std::vector<PixelBox>& boxes,
-                   const PixelBox& around, uint32_t colour) {
+                   const PixelBox& around) {
     if (frame.image == nullptr || IsEmptyBox(around)) return;
     XImage* image = frame.image;
-    if (colour != frame.colour) SetColour(target.display, frame, colour);
+    if (!frame.converted.empty()) {
+        for (const PixelBox& box : boxes) ConvertBox(frame, box);
+    }
     frame.clip.clear();
     for (const PixelBox& box : boxes) {
         frame.clip.push_back({static_cast<short>(box.left), static_cast<short>(box.top),
@@ -152,10 +151,8 @@ void PutFrameBoxes(const DrawTarget& target, FrameImage& frame, const std::vecto
     const unsigned width = static_cast<unsigned>(around.right - around.left);
     const unsigned height = static_cast<unsigned>(around.bottom - around.top);
     if (frame.shared) {
-        // Whole rows: the server then paints from the shared bits at once, where for part of a
-        // row it would first copy them into a pixmap of its own.
-        XShmPutImage(display, target.window, frame.windowGc, image, 0, around.top, 0, around.top,
-                     static_cast<unsigned>(image->width), height, True);
+        XShmPutImage(display, target.window, frame.windowGc, image, around.left, around.top, around.left, around.top,
+                     width, height, True);
         frame.reading = true;
     } else {
         // The staging pixmap is seen by nobody: the boxes may reach it in any number of requests.

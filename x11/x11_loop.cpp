@@ -110,13 +110,13 @@ void DrawFrame(const DrawTarget& target, X11State& state, const ProgramOptions& 
     DrawNextRasterFrame(state.raster, state.animation, options.settings);
     PixelBox around;
     if (state.putWhole) {
-        around = {0, 0, state.image.canvas.width, state.image.canvas.height};
+        around = {0, 0, state.raster.canvas.width, state.raster.canvas.height};
         state.boxes.assign(1, around);
     } else {
         around = MarkedTileBoxes(state.raster.changedTiles, state.boxes);
     }
     state.putWhole = false;
-    PutFrameBoxes(target, state.image, state.boxes, around, state.raster.colour);
+    PutFrameBoxes(target, state.image, state.boxes, around);
     if (options.showFps) {
         const double end = SteadySeconds();
         CountFrame(state.fps, end, end - start);
