@@ -1,5 +1,6 @@
 // Native frames at 1920 x 1080 as the corvantis program draws them: the animation's step, every
-// stroke rasterized into the pixel buffer after the previous frame's strokes are drawn away. Set
+// stroke rasterized into the canvas after the previous frame's strokes are drawn away; `bits:0`
+// into 32-bit pixels (X11), `bits:1` into one bit a pixel (Wayland). Set
 // against an empty frame (a margin that leaves no stroke), measured in the same run. Counts the
 // strokes lit and the share of the canvas in the tiles that a frame changed.
 #include <benchmark/benchmark.h>
@@ -14,9 +15,17 @@ namespace {
 
 void RasterFrame1920x1080(benchmark::State& bench) {
     const FrameCase& chosen = frameCases[bench.range(0)];
-    std::vector<uint32_t> pixels(static_cast<size_t>(benchWidth) * benchHeight);
+    std::vector<uint32_t> pixels;
+    std::vector<uint8_t> bits;
     RasterFrame raster;
-    AttachRasterCanvas(raster, {pixels.data(), benchWidth, benchHeight, benchWidth});
+    if (bench.range(1) != 0) {
+        constexpr int32_t strideBytes = benchWidth / 8;
+        bits.resize(static_cast<size_t>(strideBytes) * benchHeight);
+        AttachRasterCanvas(raster, BitCanvas{bits.data(), benchWidth, benchHeight, strideBytes, 0});
+    } else {
+        pixels.resize(static_cast<size_t>(benchWidth) * benchHeight);
+        AttachRasterCanvas(raster, PixelCanvas{pixels.data(), benchWidth, benchHeight, benchWidth});
+    }
     AnimationState state = StartFrameCase(chosen);
     int64_t strokes = 0;
     int64_t changedTiles = 0;
@@ -38,4 +47,7 @@ void RasterFrame1920x1080(benchmark::State& bench) {
 
 }  // namespace
 
-BENCHMARK(RasterFrame1920x1080)->Unit(benchmark::kMicrosecond)->ArgName("case")->DenseRange(0, frameCaseCount - 1);
+BENCHMARK(RasterFrame1920x1080)
+    ->Unit(benchmark::kMicrosecond)
+    ->ArgNames({"case", "bits"})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, frameCaseCount - 1, 1), {0, 1}});
