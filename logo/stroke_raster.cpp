@@ -202,10 +202,11 @@ void ClearBitBox(const BitCanvas& canvas, const PixelBox& box) {
 }
 
 void PaintBitBoxes(const BitCanvas& from, uint32_t colour, const PixelCanvas& to, std::span<const PixelBox> boxes) {
-    // Each byte of bits becomes eight pixels copied from a table of all 256, made for the colour.
+    // Each byte of bits becomes eight pixels copied from a table of all 256, made anew when the
+    // colour changes (all 0 to begin with: the table of black).
     static thread_local uint32_t patterns[256][8];
     static thread_local uint32_t patternColour = 0;
-    if (patternColour != colour || patterns[255][0] != colour) {
+    if (patternColour != colour) {
         for (uint32_t bits = 0; bits < 256; ++bits) {
             for (uint32_t k = 0; k < 8; ++k) patterns[bits][k] = colour & (0u - (bits >> k & 1u));
         }

@@ -10,11 +10,10 @@ struct PixelCanvas {
     int32_t stride;
 };
 
-// A buffer of one bit a pixel, 1 for lit, as an X bitmap holds it: row after row from the top,
-// `strideBytes` bytes from one row to the next, column x in bit x % 8 (the lowest bit first) of
-// byte x / 8 of its row. `left` bits of each row come before column 0, so that a canvas can stand
-// within a wider one. A frame of the animation lights its strokes in one colour, so the bits hold
-// it whole, a 32nd of the 32-bit pixels' memory.
+// A buffer of one bit a pixel, 1 for lit: row after row from the top, `strideBytes` bytes from
+// one row to the next, column x in bit x % 8 (the lowest bit first) of byte x / 8 of its row. `left` bits of each row
+// come before column 0, so that a canvas can stand within a wider one. A frame of the animation lights its strokes in
+// one colour, so the bits hold it whole, a 32nd of the 32-bit pixels' memory.
 struct BitCanvas {
     uint8_t* bytes;
     int32_t width;
@@ -35,6 +34,7 @@ struct PixelBox {
 inline constexpr PixelBox emptyBox = {0, 0, 0, 0};
 
 bool IsEmptyBox(const PixelBox& box);
+PixelBox UniteBoxes(const PixelBox& a, const PixelBox& b);
 
 // Sets the bits of `box`, which lies on the canvas, to 0.
 void ClearBitBox(const BitCanvas& canvas, const PixelBox& box);
@@ -43,7 +43,6 @@ void ClearBitBox(const BitCanvas& canvas, const PixelBox& box);
 // black where it is 0.
 void PaintBitBox(const BitCanvas& from, uint32_t colour, const PixelCanvas& to, const PixelBox& box);
 void PaintBitBoxes(const BitCanvas& from, uint32_t colour, const PixelCanvas& to, std::span<const PixelBox> boxes);
-PixelBox UniteBoxes(const PixelBox& a, const PixelBox& b);
 
 // Lights the pixels of a one-pixel solid line from (x0, y0) to (x1, y1) with `colour`, as GDI's
 // MoveToEx and LineTo draw it: one pixel per step along the longer axis (x when both are equal),
